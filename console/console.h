@@ -1,0 +1,37 @@
+// The console operations both programs use: one 80 x 25 Shift-JIS text
+// screen over a 640 x 400 graphics plane, held in memory and shown on the
+// user's terminal (or written out as text when the program ends, off a
+// terminal). Rows and columns count from 1; graphics dots from 0.
+#pragma once
+
+#include <string_view>
+
+#include "screen_model.h"
+
+// Attaches the screen to the process's standard output: decides between a
+// live terminal, a terminal too small to show the screen, and no terminal at
+// all, and arranges that EndConsole runs however the program ends normally.
+// Before this is called (as in unit tests) the screen lives in memory only.
+void StartConsole();
+
+// Shows the last frame (or, off a terminal, writes the screen as text) and
+// leaves the terminal sane: cursor shown, colours reset. Safe to call twice.
+void EndConsole();
+
+// Standard output text in Shift-JIS bytes, written at the screen cursor in
+// the current text colour. Each call is decoded on its own.
+void Print(std::string_view sjisBytes);
+
+void OpenScreen();
+void ClearScreen();
+int ShowCursor(int on);                 // returns the previous setting
+int SetTextColor(int colourNumber);     // returns the previous colour number
+void SetTextPosition(int row, int column);
+TextPosition GetTextPosition();
+int SetLineColor(int index);            // returns the previous index
+void MoveTo(int x, int y);
+void LineTo(int x, int y);
+void DrawBox(int x1, int y1, int x2, int y2);
+
+// The screen as the program has drawn it so far; for tests.
+const ScreenModel& CurrentScreen();

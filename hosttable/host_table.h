@@ -1,0 +1,32 @@
+// The host table file HOST.DAT: 402 text lines, four per entry (name, NTT
+// seconds code, carrier, new-carrier seconds code) for 100 entries, then the
+// two closing days. This is ratemark's in-memory form of it.
+#pragma once
+
+#include <cstdint>
+
+class TextReader;
+
+inline constexpr int kHostCount = 100;
+inline constexpr int kNoHost = kHostCount;  // hostIndex of a line that names no host
+
+struct HostEntry {
+  char centerName[22];      // zero-terminated
+  float nttSeconds;
+  char carrier[8];          // zero-terminated
+  float newCarrierSeconds;
+};
+
+struct HostTable {
+  HostEntry entries[kHostCount];
+  int16_t nttClosingDay;
+  int16_t newCarrierClosingDay;
+};
+
+// Carrier rule: NTT exactly when the carrier text is "ＮＴＴ"; anything else,
+// the empty text included, is the new carrier.
+bool IsNttCarrier(const HostEntry& entry);
+
+// Reads the 402 lines. Missing lines read as a row never filled in (empty
+// name and codes, carrier "ＮＴＴ") and closing day 0. False on a read error.
+bool ReadHostTable(TextReader& reader, HostTable& table);
