@@ -1,0 +1,81 @@
+// Buffered DOS-style text reading from a POSIX file descriptor. Positions
+// are byte offsets from 0 into the fixed buffer.
+#include "text_reader.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr unsigned char kCtrlZ = 0x1A;
+
+}  // namespace
+
+TextReader::~TextReader() { Close(); }
+
+bool TextReader::Open(const char* path) {
+  Close();
+  int fd;
+  do {
+    fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  fd_ = fd;
+  return true;
+}
+
+void TextReader::Close() {
+  // Retrying close after EINTR could close a descriptor reused meanwhile.
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  atEnd_ = false;
+  failed_ = false;
+  next_ = 0;
+  end_ = 0;
+}
+
+bool TextReader::Fill() {
+  if (atEnd_ || fd_ < 0) return false;
+  for (;;) {
+    ssize_t got = ::read(fd_, buffer_, kBufferSize);
+    if (got > 0) {
+      next_ = 0;
+      end_ = static_cast<size_t>(got);
+      return true;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) failed_ = true;
+    atEnd_ = true;
+    return false;
+  }
+}
+
+int TextReader::PeekByte() {
+  if (next_ == end_ && !Fill()) return kNone;
+  unsigned char byte = buffer_[next_];
+  if (byte == kCtrlZ) {
+    // Whatever follows Ctrl-Z is not part of the text.
+    atEnd_ = true;
+    next_ = end_;
+    return kNone;
+  }
+  return byte;
+}
+
+size_t TextReader::ReadLine(char* buffer, size_t limit) {
+  size_t count = 0;
+  while (count < limit) {
+    int byte = PeekByte();
+    if (byte == kNone) break;
+    SkipByte();
+    // The LF may only arrive with the next buffer fill; PeekByte fetches it.
+    if (byte == '\r' && PeekByte() == '\n') {
+      SkipByte();
+      byte = '\n';
+    }
+    buffer[count++] = static_cast<char>(byte);
+    if (byte == '\n') break;
+  }
+  return count;
+}

@@ -1,0 +1,53 @@
+// Reading a text file the old DOS way: CR LF on disk is one line end '\n' in
+// memory, a lone LF ends a line too, a lone CR is an ordinary byte, and a
+// Ctrl-Z byte (0x1A) ends the file. Bytes are counted from 0 within a line;
+// nothing is interpreted beyond the line ends and Ctrl-Z.
+#pragma once
+
+#include <cstddef>
+
+class TextReader {
+ public:
+  // Bytes taken from the file per read(2) call.
+  static constexpr size_t kBufferSize = 4096;
+
+  TextReader() = default;
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  // Opens a file for reading, closing any file opened before. False if it
+  // cannot be opened.
+  bool Open(const char* path);
+
+  // Closes the file; harmless when none is open.
+  void Close();
+
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Stores the bytes up to and including the next line end, but never more
+  // than limit bytes; a CR LF is stored and counted as the one byte '\n'.
+  // The rest of a longer line is left for the next call. Returns the number
+  // of bytes stored; the buffer is NOT zero-terminated. 0 means nothing is
+  // left (end of file, Ctrl-Z, a read error, no open file, or limit 0).
+  size_t ReadLine(char* buffer, size_t limit);
+
+  // True once reading has failed, since the file was opened, with an error
+  // other than EINTR; reading then reports the end of the file.
+  bool Failed() const { return failed_; }
+
+ private:
+  static constexpr int kNone = -1;
+
+  // The next byte of the file after Ctrl-Z handling, or kNone at the end.
+  int PeekByte();
+  void SkipByte() { ++next_; }
+  bool Fill();
+
+  int fd_ = -1;
+  bool atEnd_ = false;
+  bool failed_ = false;
+  size_t next_ = 0;
+  size_t end_ = 0;
+  unsigned char buffer_[kBufferSize];
+};
