@@ -33,5 +33,9 @@ void MoveTo(int x, int y);
 void LineTo(int x, int y);
 void DrawBox(int x1, int y1, int x2, int y2);
 
+// Draws the screen on a live terminal now instead of at the next chance the
+// rate limit gives, as before waiting for a key. Does nothing otherwise.
+void RefreshScreen();
+
 // The screen as the program has drawn it so far; for tests.
 const ScreenModel& CurrentScreen();

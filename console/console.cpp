@@ -1,0 +1,224 @@
+// The process-wide console: one screen value that every operation acts on,
+// and the decision of how it reaches the user. Rows and columns from 1;
+// graphics dots from 0.
+//
+// Modes, fixed by StartConsole from standard output:
+//  - memory only: StartConsole never called; nothing is written anywhere;
+//  - live terminal (a tty of at least 80 x 25 that terminfo can address):
+//    printed text streams to the terminal until OpenScreen, after which the
+//    screen is drawn through the presenter at most about 30 times a second
+//    and always at the end;
+//  - small terminal (smaller, or unknown to terminfo): streams until
+//    OpenScreen, then draws nothing until the end, when the screen is
+//    written as text if it was opened;
+//  - no terminal: nothing until the end, when the screen is written as text.
+#include "console.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "output_charset.h"
+#include "presenter.h"
+#include "screen_ops.h"
+#include "screen_text.h"
+#include "screen_writer.h"
+#include "stream_text.h"
+#include "terminal_caps.h"
+
+namespace {
+
+enum class ConsoleMode { MemoryOnly, LiveTerminal, SmallTerminal, NoTerminal };
+
+constexpr int64_t kFrameIntervalMs = 33;
+
+struct ConsoleState {
+  ConsoleMode mode = ConsoleMode::MemoryOnly;
+  bool started = false;
+  ScreenModel screen;
+  ScreenModel shown;           // what the terminal shows, once hasShown
+  bool hasShown = false;
+  bool dirty = false;          // screen changed since it was last shown
+  int64_t lastFrameMs = -kFrameIntervalMs;
+  TerminalCaps caps;
+  OutputCharset charset;
+  std::string output;          // reused for every write
+};
+
+// Never destroyed, so EndConsole can run from atexit in any order.
+ConsoleState& Console() {
+  static ConsoleState* const state = new ConsoleState();
+  return *state;
+}
+
+// Signals come without SA_RESTART, so a write may stop early or fail with EINTR.
+void WriteAll(int fd, const std::string& bytes) {
+  const char* data = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t written = write(fd, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    data += written;
+    left -= static_cast<size_t>(written);
+  }
+}
+
+int64_t NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
+
+bool DrawsLive(const ConsoleState& console) {
+  return console.mode == ConsoleMode::LiveTerminal && console.screen.opened;
+}
+
+bool Streams(const ConsoleState& console) {
+  return (console.mode == ConsoleMode::LiveTerminal || console.mode == ConsoleMode::SmallTerminal) &&
+         !console.screen.opened;
+}
+
+void Present(ConsoleState& console) {
+  console.output.clear();
+  if (console.hasShown) {
+    PresentFrame(console.shown, console.screen, console.caps, console.charset, console.output);
+  } else {
+    PresentFirstFrame(console.screen, console.caps, console.charset, console.output);
+  }
+  console.screen.pendingBells = 0;  // sounded now
+  console.shown = console.screen;
+  console.hasShown = true;
+  console.dirty = false;
+  console.lastFrameMs = NowMs();
+  WriteAll(STDOUT_FILENO, console.output);
+}
+
+// Called after every change; cheap unless a frame is due.
+void Changed(ConsoleState& console) {
+  console.dirty = true;
+  if (!DrawsLive(console)) return;
+  if (NowMs() - console.lastFrameMs < kFrameIntervalMs) return;
+  Present(console);
+}
+
+void WriteScreenText(ConsoleState& console) {
+  const std::string text = ScreenText(console.screen);
+  if (text.empty()) return;
+  console.output.clear();
+  console.charset.AppendText(console.output, text);
+  WriteAll(STDOUT_FILENO, console.output);
+}
+
+ConsoleMode TerminalMode(ConsoleState& console) {
+  if (isatty(STDOUT_FILENO) == 0) return ConsoleMode::NoTerminal;
+  if (!ReadTerminalCaps(STDOUT_FILENO, console.caps)) return ConsoleMode::SmallTerminal;
+  const TerminalSize size = ReadTerminalSize(STDOUT_FILENO);
+  if (size.rows < kScreenRows || size.columns < kScreenColumns) return ConsoleMode::SmallTerminal;
+  return ConsoleMode::LiveTerminal;
+}
+
+}  // namespace
+
+void StartConsole() {
+  ConsoleState& console = Console();
+  if (console.started) return;
+  console.started = true;
+  std::setlocale(LC_CTYPE, "");
+  console.charset = OutputCharset::FromLocale();
+  console.mode = TerminalMode(console);
+  std::atexit(EndConsole);
+}
+
+void EndConsole() {
+  ConsoleState& console = Console();
+  switch (console.mode) {
+    case ConsoleMode::MemoryOnly:
+      break;
+    case ConsoleMode::LiveTerminal:
+      if (console.screen.opened) {
+        if (console.dirty || !console.hasShown) Present(console);
+        console.output = console.caps.sgr0 + console.caps.cnorm;
+        WriteAll(STDOUT_FILENO, console.output);
+      }
+      break;
+    case ConsoleMode::SmallTerminal:
+      if (console.screen.opened) WriteScreenText(console);
+      break;
+    case ConsoleMode::NoTerminal:
+      WriteScreenText(console);
+      break;
+  }
+  console.mode = ConsoleMode::MemoryOnly;  // what comes after stays in memory
+}
+
+void Print(std::string_view sjisBytes) {
+  ConsoleState& console = Console();
+  WriteText(console.screen, sjisBytes);
+  if (Streams(console)) {
+    console.output.clear();
+    AppendStreamText(console.output, sjisBytes, console.charset, console.caps.bel);
+    WriteAll(STDOUT_FILENO, console.output);
+    return;
+  }
+  Changed(console);
+}
+
+void OpenScreen() {
+  ConsoleState& console = Console();
+  OpenScreen(console.screen);
+  Changed(console);
+}
+
+void ClearScreen() {
+  ConsoleState& console = Console();
+  ClearScreen(console.screen);
+  Changed(console);
+}
+
+int ShowCursor(int on) {
+  ConsoleState& console = Console();
+  const int previous = ShowCursor(console.screen, on);
+  Changed(console);
+  return previous;
+}
+
+int SetTextColor(int colourNumber) { return SetTextColor(Console().screen, colourNumber); }
+
+void SetTextPosition(int row, int column) {
+  ConsoleState& console = Console();
+  SetTextPosition(console.screen, row, column);
+  Changed(console);
+}
+
+TextPosition GetTextPosition() { return GetTextPosition(Console().screen); }
+
+int SetLineColor(int index) { return SetLineColor(Console().screen, index); }
+
+void MoveTo(int x, int y) { MoveTo(Console().screen, x, y); }
+
+void LineTo(int x, int y) {
+  ConsoleState& console = Console();
+  LineTo(console.screen, x, y);
+  Changed(console);
+}
+
+void DrawBox(int x1, int y1, int x2, int y2) {
+  ConsoleState& console = Console();
+  DrawBox(console.screen, x1, y1, x2, y2);
+  Changed(console);
+}
+
+void RefreshScreen() {
+  ConsoleState& console = Console();
+  if (DrawsLive(console) && (console.dirty || !console.hasShown)) Present(console);
+}
+
+const ScreenModel& CurrentScreen() { return Console().screen; }

@@ -1,0 +1,197 @@
+// The frame difference, row by row, column by column, with the terminal's
+// cursor and attributes tracked so moves and colour changes are sent only
+// when needed. Rows and columns from 1.
+#include "presenter.h"
+
+#include <algorithm>
+#include <array>
+
+#include "glyph_width.h"
+#include "line_glyph.h"
+
+namespace {
+
+// This screen's colours (0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta,
+// 6 yellow, 7 white) by ANSI number.
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+// A burst of bells in one frame sounds as one anyway.
+constexpr int kMostBellsPerFrame = 3;
+
+// What one column of the terminal should show.
+struct Shown {
+  char32_t glyph = U' ';  // 0 on the right half of a two-column character
+  TextAttribute attribute;
+  bool wide = false;
+  friend bool operator==(const Shown&, const Shown&) = default;
+  bool IsPlainBlank() const { return glyph == U' ' && attribute == TextAttribute{}; }
+};
+
+using ShownRow = std::array<Shown, kScreenColumns + 1>;  // by column; [0] unused
+
+// A blank shows the graphics under it unless it is a reverse-video bar.
+Shown ShownBlank(const ScreenModel& screen, int row, int column, TextAttribute attribute) {
+  if (attribute.reverse) return {U' ', attribute, false};
+  const LineGlyph line = CellLineGlyph(screen, row, column);
+  if (line.glyph == 0) return {};  // a blank looks the same in any colour
+  return {line.glyph, TextAttribute{static_cast<uint8_t>(line.colour & 7), false, false}, false};
+}
+
+void BuildRow(const ScreenModel& screen, int row, ShownRow& shown) {
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    const Cell& cell = screen.At(row, column);
+    if (cell.kind == CellKind::Lead && column < kScreenColumns) {
+      shown[column] = {PairGlyph(cell.byte, screen.At(row, column + 1).byte), cell.attribute, true};
+      shown[++column] = {0, cell.attribute, false};
+    } else if (cell.IsBlank()) {
+      shown[column] = ShownBlank(screen, row, column, cell.attribute);
+    } else if (cell.kind == CellKind::Single) {
+      shown[column] = {SingleGlyph(cell.byte), cell.attribute, false};
+    } else {
+      shown[column] = {kReplacementGlyph, cell.attribute, false};  // a half without its partner
+    }
+  }
+}
+
+bool SameTextRow(const ScreenModel& a, const ScreenModel& b, int row) {
+  const Cell* rowA = &a.At(row, 1);
+  const Cell* rowB = &b.At(row, 1);
+  return std::equal(rowA, rowA + kScreenColumns, rowB);
+}
+
+class Painter {
+ public:
+  Painter(const TerminalCaps& caps, const OutputCharset& charset, std::string& out)
+      : caps_(caps), charset_(charset), out_(out) {}
+
+  void Clear() {
+    out_ += caps_.sgr0;
+    out_ += caps_.clear;
+    cursorKnown_ = true;
+    cursor_ = {1, 1};
+  }
+
+  void Row(int row, const ShownRow& before, const ShownRow& after) {
+    int lastContent = 0;
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      if (!after[column].IsPlainBlank()) lastContent = column;
+    }
+    int drawnTo = 0;
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      if (before[column] == after[column]) continue;
+      if (column > lastContent && !caps_.el.empty()) {
+        MoveTo(row, column);
+        Plain();
+        out_ += caps_.el;
+        drewAnything_ = true;
+        return;
+      }
+      const int start = after[column].glyph == 0 ? column - 1 : column;
+      if (start <= drawnTo) continue;
+      drawnTo = start + (after[start].wide ? 1 : 0);
+      if (row == kScreenRows && drawnTo == kScreenColumns && caps_.am && !caps_.xenl) continue;  // would scroll
+      Draw(row, start, after[start]);
+    }
+  }
+
+  void Finish(const ScreenModel& shown, const ScreenModel& now, bool first) {
+    Plain();
+    if (drewAnything_ || first || now.cursor != shown.cursor) MoveTo(now.cursor.row, now.cursor.column);
+    if (first || now.cursorVisible != shown.cursorVisible) out_ += now.cursorVisible ? caps_.cnorm : caps_.civis;
+    for (int bell = std::min(now.pendingBells, kMostBellsPerFrame); bell > 0; --bell) out_ += caps_.bel;
+  }
+
+ private:
+  void Draw(int row, int column, const Shown& unit) {
+    drewAnything_ = true;
+    glyph_.clear();
+    const bool exact = charset_.Append(glyph_, unit.glyph);
+    const GlyphWidth width = exact ? ClassifyGlyph(unit.glyph) : GlyphWidth::Narrow;
+    const bool trusted = width == (unit.wide ? GlyphWidth::Wide : GlyphWidth::Narrow);
+    if (unit.wide && !trusted) {
+      MoveTo(row, column + 1);
+      SetAttribute(unit.attribute);
+      out_ += ' ';
+      Advanced(row, column + 2);
+    }
+    MoveTo(row, column);
+    SetAttribute(unit.attribute);
+    out_ += glyph_;
+    if (trusted) {
+      Advanced(row, column + (unit.wide ? 2 : 1));
+    } else {
+      cursorKnown_ = false;
+    }
+  }
+
+  void MoveTo(int row, int column) {
+    if (cursorKnown_ && cursor_ == TextPosition{row, column}) return;
+    AppendCursorAddress(out_, caps_, row, column);
+    cursorKnown_ = true;
+    cursor_ = {row, column};
+  }
+
+  // Past column 80 the terminal's cursor waits in a state best not relied on.
+  void Advanced(int row, int nextColumn) {
+    cursorKnown_ = nextColumn <= kScreenColumns;
+    cursor_ = {row, nextColumn};
+  }
+
+  void SetAttribute(TextAttribute attribute) {
+    if (!plain_ && attribute == attribute_) return;
+    if (!plain_ && (attribute.reverse != attribute_.reverse || attribute.blink != attribute_.blink)) Plain();
+    if (plain_) {
+      if (attribute.reverse) out_ += caps_.rev;
+      if (attribute.blink) out_ += caps_.blink;
+    }
+    if ((plain_ || attribute.colour != attribute_.colour) && caps_.colors >= 8) {
+      AppendForeground(out_, caps_, kAnsiColour[attribute.colour & 7]);
+    }
+    plain_ = false;
+    attribute_ = attribute;
+  }
+
+  void Plain() {
+    if (plain_) return;
+    out_ += caps_.sgr0;
+    plain_ = true;
+  }
+
+  const TerminalCaps& caps_;
+  const OutputCharset& charset_;
+  std::string& out_;
+  std::string glyph_;
+  bool cursorKnown_ = false;  // a frame starts where the user may have typed
+  TextPosition cursor_{1, 1};
+  bool plain_ = true;         // every frame ends with attributes off
+  TextAttribute attribute_;
+  bool drewAnything_ = false;
+};
+
+void PresentRows(const ScreenModel& shown, const ScreenModel& now, Painter& painter) {
+  const bool samePlane = (!shown.MayHaveLitDots() && !now.MayHaveLitDots()) || shown.SamePlane(now);
+  ShownRow before, after;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (samePlane && SameTextRow(shown, now, row)) continue;
+    BuildRow(shown, row, before);
+    BuildRow(now, row, after);
+    painter.Row(row, before, after);
+  }
+}
+
+}  // namespace
+
+void PresentFrame(const ScreenModel& shown, const ScreenModel& now, const TerminalCaps& caps,
+                  const OutputCharset& charset, std::string& out) {
+  Painter painter(caps, charset, out);
+  PresentRows(shown, now, painter);
+  painter.Finish(shown, now, false);
+}
+
+void PresentFirstFrame(const ScreenModel& now, const TerminalCaps& caps, const OutputCharset& charset,
+                       std::string& out) {
+  static const ScreenModel* const kCleared = new ScreenModel();  // what `clear` leaves
+  Painter painter(caps, charset, out);
+  painter.Clear();
+  PresentRows(*kCleared, now, painter);
+  painter.Finish(*kCleared, now, true);
+}

@@ -1,0 +1,27 @@
+// Turns the frame a terminal shows into the frame now: a pure function of
+// two screens, the terminal's caps and the output charset, giving the bytes
+// to write. Rows and columns count from 1.
+//
+// Only changed cells are drawn. Text colours go to the terminal's eight ANSI
+// colours, reverse and blink to its attributes; a blank, non-reverse cell
+// over lit graphics dots shows their line-drawing character (line_glyph.h)
+// in the dots' colour. After any character whose width the terminal may see
+// otherwise (ambiguous ones, "?" for a character the charset lacks) the
+// cursor is placed again; for such a character over two cells the second
+// cell is blanked first. At the end: bells, the cursor at the screen cursor,
+// shown or hidden, attributes off.
+#pragma once
+
+#include <string>
+
+#include "output_charset.h"
+#include "screen_model.h"
+#include "terminal_caps.h"
+
+// Appends to out what turns a terminal showing `shown` into `now`.
+void PresentFrame(const ScreenModel& shown, const ScreenModel& now, const TerminalCaps& caps,
+                  const OutputCharset& charset, std::string& out);
+
+// The same for a terminal whose contents are unknown: clears it first.
+void PresentFirstFrame(const ScreenModel& now, const TerminalCaps& caps, const OutputCharset& charset,
+                       std::string& out);

@@ -1,0 +1,39 @@
+// The terminal capabilities the console draws with, read once from terminfo
+// at start and kept as plain strings, so the presenter can be given made-up
+// ones in tests. Fields are named as terminfo names them. Rows and columns
+// of the Append helpers count from 1.
+#pragma once
+
+#include <string>
+
+struct TerminalCaps {
+  std::string cup;    // cursor address, two parameters from 0
+  std::string clear;  // clear the screen and home the cursor
+  std::string sgr0;   // all attributes off
+  std::string setaf;  // foreground colour, one ANSI colour parameter
+  std::string rev;
+  std::string blink;
+  std::string civis;  // cursor invisible
+  std::string cnorm;  // cursor normal
+  std::string bel;
+  std::string el;     // clear to end of line
+  int colors = 0;
+  bool am = false;    // automatic margins
+  bool xenl = false;  // the wrap after the last column waits for the next character
+};
+
+struct TerminalSize {
+  int rows;
+  int columns;
+};
+
+// The caps of the terminal on fd, by TERM from the environment. False when
+// terminfo does not know the terminal or it cannot place the cursor.
+bool ReadTerminalCaps(int fd, TerminalCaps& caps);
+
+// The window size of the terminal on fd; terminfo's lines and cols when the
+// system does not tell. Only after ReadTerminalCaps has succeeded.
+TerminalSize ReadTerminalSize(int fd);
+
+void AppendCursorAddress(std::string& out, const TerminalCaps& caps, int row, int column);
+void AppendForeground(std::string& out, const TerminalCaps& caps, int ansiColour);
