@@ -29,9 +29,20 @@ int16_t MatchHostPlain(const HostTable& table, const char* line,
   return kNoHost;
 }
 
+void HostMatcher::ClassifyBytes(const HostTable& table) {
+  std::fill(std::begin(byteClass_), std::end(byteClass_), 0);
+  classCount_ = 1;
+  for (const HostEntry& entry : table.entries) {
+    for (size_t i = 0; i < NameLength(entry); ++i) {
+      uint8_t& byteClass = byteClass_[static_cast<unsigned char>(entry.centerName[i])];
+      if (byteClass == 0) byteClass = static_cast<uint8_t>(classCount_++);
+    }
+  }
+}
+
 void HostMatcher::Clear() {
   stateCount_ = 1;
-  std::fill(std::begin(next_[kRoot]), std::end(next_[kRoot]), kRoot);
+  std::fill(next_, next_ + classCount_, kRoot);
   lowestIndex_[kRoot] = kNoHost;
   failure_[kRoot] = kRoot;
 }
@@ -41,13 +52,13 @@ void HostMatcher::AddName(const char* name, size_t length, int16_t index) {
   for (size_t i = 0; i < length; ++i) {
     unsigned char byte = static_cast<unsigned char>(name[i]);
     // Only the root is never a child, so kRoot marks a missing trie edge.
-    if (next_[state][byte] == kRoot) {
+    if (Next(state, byte) == kRoot) {
       State child = static_cast<State>(stateCount_++);
-      std::fill(std::begin(next_[child]), std::end(next_[child]), kRoot);
+      std::fill(next_ + child * classCount_, next_ + (child + 1) * classCount_, kRoot);
       lowestIndex_[child] = kNoHost;
-      next_[state][byte] = child;
+      Next(state, byte) = child;
     }
-    state = next_[state][byte];
+    state = Next(state, byte);
   }
   // Names come in index order, so the first of equal names keeps its place.
   lowestIndex_[state] = std::min(lowestIndex_[state], index);
@@ -58,7 +69,8 @@ void HostMatcher::LinkFailures() {
   State queue[kMaxStates];
   size_t head = 0;
   size_t tail = 0;
-  for (State& child : next_[kRoot]) {
+  for (size_t c = 0; c < classCount_; ++c) {
+    State child = next_[kRoot * classCount_ + c];
     if (child == kRoot) continue;
     failure_[child] = kRoot;
     queue[tail++] = child;
@@ -67,12 +79,12 @@ void HostMatcher::LinkFailures() {
     State state = queue[head++];
     State fallback = failure_[state];
     lowestIndex_[state] = std::min(lowestIndex_[state], lowestIndex_[fallback]);
-    for (size_t byte = 0; byte < 256; ++byte) {
-      State child = next_[state][byte];
+    for (size_t c = 0; c < classCount_; ++c) {
+      State& child = next_[state * classCount_ + c];
       if (child == kRoot) {
-        next_[state][byte] = next_[fallback][byte];
+        child = next_[fallback * classCount_ + c];
       } else {
-        failure_[child] = next_[fallback][byte];
+        failure_[child] = next_[fallback * classCount_ + c];
         queue[tail++] = child;
       }
     }
@@ -80,21 +92,41 @@ void HostMatcher::LinkFailures() {
 }
 
 void HostMatcher::Build(const HostTable& table) {
+  ClassifyBytes(table);
   Clear();
+  std::fill(std::begin(firstBytes_), std::end(firstBytes_), false);
   for (int16_t i = 0; i < kHostCount; ++i) {
     const HostEntry& entry = table.entries[i];
-    AddName(entry.centerName, NameLength(entry), i);
+    size_t length = NameLength(entry);
+    AddName(entry.centerName, length, i);
+    if (length == 0) break;  // matches every line: no later entry can win
+    firstBytes_[static_cast<unsigned char>(entry.centerName[0])] = true;
   }
   LinkFailures();
 }
 
 int16_t HostMatcher::Match(const char* line, size_t length) const {
   if (stateCount_ == 0) return kNoHost;
-  State state = kRoot;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line);
   int16_t best = lowestIndex_[kRoot];
-  for (size_t i = 0; i < length && best > 0; ++i) {
-    state = next_[state][static_cast<unsigned char>(line[i])];
-    best = std::min(best, lowestIndex_[state]);
+  size_t i = 0;
+  while (i < length && best > 0) {
+    if (i + 8 <= length && !AnyStartsName(bytes + i)) {
+      i += 8;
+      continue;
+    }
+    if (!firstBytes_[bytes[i]]) {
+      ++i;
+      continue;
+    }
+    // Back at the root, no name that began at or before i is under way, and
+    // the byte that brought it back starts none: skipping on loses nothing.
+    State state = kRoot;
+    do {
+      state = next_[state * classCount_ + byteClass_[bytes[i]]];
+      best = std::min(best, lowestIndex_[state]);
+      ++i;
+    } while (state != kRoot && i < length && best > 0);
   }
   return best;
 }

@@ -13,8 +13,11 @@
 int16_t MatchHostPlain(const HostTable& table, const char* line, size_t length);
 
 // All 100 names searched in one pass over the line: an Aho-Corasick
-// automaton as a full transition table over bytes. About 1 MB, so keep it
-// in static storage or on the heap rather than on a small stack.
+// automaton as a full transition table. Bytes that occur in no name share
+// one class, so the rows are short and the table stays in the cache. The
+// automaton only runs where a name can start (its first two bytes are
+// there) and as far as the longest name reaches; elsewhere a bit test per
+// byte is all. About 1 MB at most: static storage or the heap.
 class HostMatcher {
  public:
   // The longest name text a centerName field can hold.
@@ -37,11 +40,31 @@ class HostMatcher {
   void Clear();
   void AddName(const char* name, size_t length, int16_t index);
   void LinkFailures();
+  void ClassifyBytes(const HostTable& table);
+  State& Next(State state, unsigned char byte) {
+    return next_[state * classCount_ + byteClass_[byte]];
+  }
+
+  // Whether any of eight bytes is the first of a name: one test for most
+  // of a line's bytes.
+  bool AnyStartsName(const unsigned char* eight) const {
+    return firstBytes_[eight[0]] | firstBytes_[eight[1]] | firstBytes_[eight[2]] |
+           firstBytes_[eight[3]] | firstBytes_[eight[4]] | firstBytes_[eight[5]] |
+           firstBytes_[eight[6]] | firstBytes_[eight[7]];
+  }
+
+  // Whether a byte is the first of some name that can still win.
+  bool firstBytes_[256] = {};
 
   // 0 until built; rows of states beyond the count are never read.
   size_t stateCount_ = 0;
-  // next_[state][byte]: the state after reading that byte, failures folded in.
-  State next_[kMaxStates][256];
+  // The class of every byte: 0 for bytes of no name, 1 and up for the
+  // others. A name holds no zero byte, so 255 classes of bytes are enough.
+  uint8_t byteClass_[256] = {};
+  size_t classCount_ = 1;
+  // next_[state * classCount_ + class]: the state after reading a byte of
+  // that class, failures folded in.
+  State next_[kMaxStates * 256];
   // The lowest index of a name that ends at the state, directly or through
   // its failure links; the root holds the lowest empty name's index.
   int16_t lowestIndex_[kMaxStates];

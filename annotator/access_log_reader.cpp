@@ -1,0 +1,132 @@
+#include "access_log_reader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "durable_file.h"
+#include "interrupt.h"
+#include "ratemark_run.h"
+
+namespace {
+
+constexpr char kCtrlZ = 0x1A;
+
+// The first line end or Ctrl-Z in [from, to), or `to`.
+size_t FindLineEnd(const char* buffer, size_t from, size_t to) {
+  const void* lineEnd = std::memchr(buffer + from, '\n', to - from);
+  size_t end = lineEnd ? static_cast<size_t>(static_cast<const char*>(lineEnd) - buffer) : to;
+  const void* ctrlZ = std::memchr(buffer + from, kCtrlZ, end - from);
+  return ctrlZ ? static_cast<size_t>(static_cast<const char*>(ctrlZ) - buffer) : end;
+}
+
+}  // namespace
+
+AccessLogReader::~AccessLogReader() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool AccessLogReader::Open(const char* path) {
+  fd_ = open(path, O_RDONLY | O_CLOEXEC);
+  return fd_ >= 0;
+}
+
+AccessLogReader::Status AccessLogReader::Fill() {
+  if (start_ > 0) {
+    std::memmove(buffer_, buffer_ + start_, end_ - start_);
+    end_ -= start_;
+    start_ = 0;
+  }
+  ssize_t n;
+  do {
+    n = read(fd_, buffer_ + end_, kBufferSize - end_);
+    // Our signals come without SA_RESTART; stop only for those.
+  } while (n < 0 && errno == EINTR && PendingSignal() == 0);
+  if (n < 0) return errno == EINTR ? Status::kInterrupted : Status::kError;
+  if (n == 0) eof_ = true;
+  end_ += static_cast<size_t>(n);
+  return Status::kLine;
+}
+
+// Makes at least `count` bytes available, or all that is left.
+AccessLogReader::Status AccessLogReader::Ensure(size_t count) {
+  while (end_ - start_ < count && !eof_) {
+    Status status = Fill();
+    if (status != Status::kLine) return status;
+  }
+  return Status::kLine;
+}
+
+AccessLogReader::Status AccessLogReader::NextLine(char* text, size_t& length) {
+  // A line of 79 text bytes and its CR LF is 81 raw bytes; one more decides.
+  Status status = Ensure(kLineLimit + 3);
+  if (status != Status::kLine) return status;
+  if (start_ == end_) return Status::kEnd;
+  size_t scanEnd = end_ - start_ > kLineLimit + 2 ? start_ + kLineLimit + 2 : end_;
+  size_t i = FindLineEnd(buffer_, start_, scanEnd);
+
+  size_t textLength = i - start_;
+  size_t next = i;
+  if (i == scanEnd && i != end_) return Status::kLongLine;
+  if (i < end_ && buffer_[i] == '\n') {
+    if (textLength > 0 && buffer_[i - 1] == '\r') --textLength;
+    if (textLength == 0) return Status::kEmptyLine;
+    if (textLength + 1 > kLineLimit) return Status::kLongLine;
+    next = i + 1;
+  } else {
+    // Ends at a Ctrl-Z or at the end of the file: a last line, no line end.
+    if (textLength == 0) return Status::kCtrlZ;
+    if (textLength > kLineLimit) return Status::kLongLine;
+  }
+  std::memcpy(text, buffer_ + start_, textLength);
+  length = textLength;
+  start_ = next;
+  return Status::kLine;
+}
+
+AccessLogReader::Status AccessLogReader::CopyLongLine(DurableFile& out) {
+  for (;;) {
+    Status status = Ensure(2);  // a CR needs the byte after it to tell
+    if (status != Status::kLine) return status;
+    if (start_ == end_) return Status::kLine;
+    size_t p = FindLineEnd(buffer_, start_, end_);
+    if (p < end_) {
+      size_t textEnd = p;
+      if (buffer_[p] == '\n' && p > start_ && buffer_[p - 1] == '\r') --textEnd;
+      out.Write(std::string_view(buffer_ + start_, textEnd - start_));
+      start_ = buffer_[p] == '\n' ? p + 1 : p;  // a Ctrl-Z stays to be seen
+      return Status::kLine;
+    }
+    size_t limit = end_;
+    if (!eof_ && buffer_[end_ - 1] == '\r') --limit;  // might start a CR LF
+    out.Write(std::string_view(buffer_ + start_, limit - start_));
+    start_ = limit;
+  }
+}
+
+AccessLogReader::Status AccessLogReader::CopyRest(DurableFile& out, Status after) {
+  if (after == Status::kCtrlZ) {
+    Status status = Ensure(2);
+    if (status != Status::kLine) return status;
+    if (end_ - start_ == 1) {  // the old end-of-file mark alone
+      start_ = end_;
+      return Status::kEnd;
+    }
+  }
+  // The last byte is held back until the end is known, so that a final
+  // Ctrl-Z after an empty line can be left out.
+  for (;;) {
+    Status status = Ensure(2);
+    if (status != Status::kLine) return status;
+    if (end_ - start_ <= 1 && eof_) break;
+    out.Write(std::string_view(buffer_ + start_, end_ - start_ - 1));
+    start_ = end_ - 1;
+  }
+  if (start_ < end_ && !(after == Status::kEmptyLine && buffer_[start_] == kCtrlZ))
+    out.Write(std::string_view(buffer_ + start_, 1));
+  start_ = end_;
+  return Status::kEnd;
+}

@@ -1,0 +1,51 @@
+// ACCESS.LOG read the way the old text mode read it (CR LF or a lone LF
+// ends a line, Ctrl-Z ends the text), while the raw bytes stay at hand for
+// what must be carried over untouched: over-long lines, everything from an
+// empty line on, and whatever follows a Ctrl-Z. Reads in fixed-size chunks,
+// so a log of any size takes the same memory.
+#pragma once
+
+#include <cstddef>
+
+class DurableFile;
+
+class AccessLogReader {
+ public:
+  enum class Status {
+    kLine,         // a line of at most kLineLimit bytes, line end included
+    kLongLine,     // a longer line: copy it with CopyLongLine
+    kEmptyLine,    // nothing but a line end: copy the rest with CopyRest
+    kCtrlZ,        // the text ends at a Ctrl-Z: copy the rest with CopyRest
+    kEnd,
+    kError,
+    kInterrupted,  // a signal arrived during a read
+  };
+
+  AccessLogReader() = default;
+  ~AccessLogReader();
+  AccessLogReader(const AccessLogReader&) = delete;
+  AccessLogReader& operator=(const AccessLogReader&) = delete;
+
+  bool Open(const char* path);
+  int Descriptor() const { return fd_; }
+
+  // Puts a kLine's text, without its line end, in `text` (room for 80 bytes).
+  Status NextLine(char* text, size_t& length);
+  // After kLongLine: copies the line's text, without its line end.
+  Status CopyLongLine(DurableFile& out);
+  // After kEmptyLine: copies every byte from the empty line on, except a
+  // Ctrl-Z that is the file's last byte. After kCtrlZ: copies the Ctrl-Z and
+  // all after it, unless it is the file's last byte.
+  Status CopyRest(DurableFile& out, Status after);
+
+ private:
+  Status Fill();
+  Status Ensure(size_t count);
+
+  static constexpr size_t kBufferSize = 64 * 1024;
+  int fd_ = -1;
+  bool eof_ = false;
+  size_t start_ = 0;
+  size_t end_ = 0;
+  char buffer_[kBufferSize];
+};

@@ -1,0 +1,122 @@
+#include "annotate_line.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "number_text.h"
+#include "ratemark_texts.h"
+#include "tariff.h"
+#include "text_builder.h"
+
+namespace {
+
+constexpr size_t kNormalLength = 59;
+constexpr size_t kFieldLength = 9;
+constexpr size_t kPricedLength = kNormalLength + kFieldLength;
+constexpr size_t kPricedMarkColumn = kPricedLength - 1;
+
+bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
+
+// The bytes of a field that lie within the line; beyond it there are none.
+std::string_view Field(const RatemarkRun& run, size_t column, size_t width) {
+  if (column >= run.lineLength) return {};
+  size_t count = run.lineLength - column < width ? run.lineLength - column : width;
+  return {run.lineBuffer + column, count};
+}
+
+int32_t FieldNumber(const RatemarkRun& run, size_t column, size_t width) {
+  std::string_view field = Field(run, column, width);
+  // Two digits, as ZQT writes them, need no general reader.
+  if (field.size() == 2 && IsDigit(field[0]) && IsDigit(field[1]))
+    return (field[0] - '0') * 10 + (field[1] - '0');
+  return ReadPlainNumber(field.data(), field.size());
+}
+
+void ReadCallDate(RatemarkRun& run) {
+  run.callYear = FullYear(FieldNumber(run, 22, 2));
+  run.callMonth = static_cast<int16_t>(FieldNumber(run, 25, 2));
+  run.callDay = static_cast<int16_t>(FieldNumber(run, 28, 2));
+}
+
+void CopyToLine(RatemarkRun& run, size_t from, size_t count, size_t& length) {
+  std::memcpy(run.copyBuffer + length, run.lineBuffer + from, count);
+  length += count;
+}
+
+// ZQT's two raw forms carry nine bytes at columns 41-49 that the
+// normalised form drops.
+void Normalise(RatemarkRun& run) {
+  char* line = run.lineBuffer;
+  bool raw68 = run.lineLength == 68 && line[67] != ' ' && line[67] != kYenSign;
+  bool raw67 = run.lineLength == 67;
+  if (!raw68 && !raw67) return;
+  size_t length = 0;
+  CopyToLine(run, 0, 41, length);
+  if (raw68) {
+    CopyToLine(run, 50, 18, length);
+  } else {
+    CopyToLine(run, 50, 9, length);
+    run.copyBuffer[length++] = ' ';
+    CopyToLine(run, 59, 8, length);
+  }
+  std::memset(line, 0, sizeof run.lineBuffer);
+  std::memcpy(line, run.copyBuffer, length);
+  run.lineLength = length;
+}
+
+void ReadDuration(RatemarkRun& run) {
+  uint32_t hours = static_cast<uint32_t>(FieldNumber(run, 51, 2));
+  uint32_t minutes = static_cast<uint32_t>(FieldNumber(run, 54, 2));
+  uint32_t seconds = static_cast<uint32_t>(FieldNumber(run, 57, 2));
+  run.callDuration = hours * 3600 + minutes * 60 + seconds;
+}
+
+void AppendField(RatemarkRun& run, std::string_view field) {
+  std::memcpy(run.lineBuffer + run.lineLength, field.data(), field.size());
+  run.lineLength += field.size();
+}
+
+// Eight blanks, the digits and the yen sign; the last nine bytes are the field.
+void AppendChargeField(RatemarkRun& run) {
+  ClearScratch(run);
+  std::memset(run.scratch, ' ', 8);
+  size_t digits = FormatDecimal(run.callCharge, run.scratch + 8);
+  run.scratch[8 + digits] = kYenSign;
+  AppendField(run, {run.scratch + digits, kFieldLength});
+}
+
+}  // namespace
+
+void AnnotateLine(RatemarkRun& run) {
+  ReadCallDate(run);
+  run.hostIndex = run.hostMatcher.Match(run.lineBuffer, run.lineLength);
+  Normalise(run);
+  ReadDuration(run);
+  run.callRate = 0;
+  if (run.lineLength >= kPricedLength && run.lineBuffer[kPricedMarkColumn] == kYenSign) {
+    run.callCharge = FieldNumber(run, kNormalLength, kFieldLength);
+    return;
+  }
+  if (run.lineLength > kNormalLength) {
+    std::memset(run.lineBuffer + kNormalLength, 0, sizeof run.lineBuffer - kNormalLength);
+    run.lineLength = kNormalLength;
+  }
+  std::string_view hour = Field(run, 31, 2);
+  run.callRate = SelectTariff(run.hostTable, run.hostIndex,
+                              static_cast<int16_t>(ReadSignedNumber(hour.data(), hour.size())),
+                              run.callYear, run.callMonth, run.callDay);
+  run.callCharge = 0;
+  const RatemarkTexts& texts = Texts();
+  if (run.callRate == kNoRate) {
+    AppendField(run, "         ");
+  } else if (run.callRate == kFlatRate1800) {
+    AppendField(run, texts.plan1800Field);
+  } else if (run.callRate == kFlatRate3600) {
+    AppendField(run, texts.plan3600Field);
+  } else if (run.callRate == kFlatRate3601) {
+    AppendField(run, texts.plan3601Field);
+  } else {
+    run.callCharge = ComputeCharge(run.callRate, run.callDuration);
+    AppendChargeField(run);
+  }
+}

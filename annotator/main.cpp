@@ -1,0 +1,14 @@
+// ratemark: prices the new calls of ACCESS.LOG in the current directory.
+#include "console.h"
+#include "interrupt.h"
+#include "ratemark.h"
+
+namespace {
+RatemarkRun run;  // fixed-size, about a megabyte: not on the stack
+}
+
+int main(int argc, char** argv) {
+  InstallInterruptHandlers();
+  StartConsole();
+  return RunRatemark(run, argc, argv);
+}

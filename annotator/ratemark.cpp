@@ -1,0 +1,144 @@
+// Nothing here leaves a moment without a complete log: ACCESS.TEL is
+// written, synced and closed before the summary, and only then renamed over
+// ACCESS.LOG in one step. Any failure before that keeps ACCESS.LOG as it was
+// and removes ACCESS.TEL.
+#include "ratemark.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <ctime>
+
+#include "access_log_reader.h"
+#include "annotate_line.h"
+#include "billing.h"
+#include "console.h"
+#include "durable_file.h"
+#include "interrupt.h"
+#include "ratemark_texts.h"
+#include "show_line.h"
+#include "summary.h"
+#include "text_reader.h"
+
+namespace {
+
+constexpr const char* kHostFile = "HOST.DAT";
+constexpr const char* kLogFile = "ACCESS.LOG";
+constexpr const char* kCopyFile = "ACCESS.TEL";
+constexpr int kCyan = 3;
+
+bool LoadHostTable(RatemarkRun& run) {
+  TextReader reader;
+  if (!reader.Open(kHostFile)) return false;
+  bool read = ReadHostTable(reader, run.hostTable);
+  reader.Close();
+  if (read) run.hostMatcher.Build(run.hostTable);
+  return read;
+}
+
+void TakeToday(RatemarkRun& run) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  run.todayYear = FullYear(local.tm_year % 100);
+  run.todayMonth = static_cast<int16_t>(local.tm_mon + 1);
+  run.todayDay = static_cast<int16_t>(local.tm_mday);
+}
+
+void ProcessCall(RatemarkRun& run, DurableFile& copy) {
+  AnnotateLine(run);
+  copy.WriteLine({run.lineBuffer, run.lineLength});
+  ShowLine(run);
+  run.grandTotal += run.callCharge;
+  AssignBillingMonth(run);
+  AccumulateCall(run);
+}
+
+using Status = AccessLogReader::Status;
+
+// Reads the log to its end, copying into `copy`; kEnd when all went well.
+Status RunLineLoop(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
+  for (;;) {
+    if (PendingSignal() != 0) return Status::kInterrupted;
+    std::memset(run.lineBuffer, 0, sizeof run.lineBuffer);
+    Status status = log.NextLine(run.lineBuffer, run.lineLength);
+    switch (status) {
+      case Status::kLine:
+        ProcessCall(run, copy);
+        break;
+      case Status::kLongLine:
+        status = log.CopyLongLine(copy);
+        if (status != Status::kLine) return status;
+        copy.Write("\r\n");
+        break;
+      case Status::kEmptyLine:
+      case Status::kCtrlZ:
+        return log.CopyRest(copy, status);
+      default:
+        return status;
+    }
+  }
+}
+
+// A signal that arrived while a file was being opened or read ends the run
+// by its own exit code, not by a file's message.
+int Fail(const std::string& message) {
+  if (PendingSignal() != 0) return 128 + PendingSignal();
+  Print(message);
+  return 1;
+}
+
+int ProcessLog(RatemarkRun& run) {
+  AccessLogReader log;
+  if (!log.Open(kLogFile)) return Fail(Texts().accessLogUnreadable);
+  struct stat logStat{};
+  mode_t mode = fstat(log.Descriptor(), &logStat) == 0 ? (logStat.st_mode & 0777) : 0666;
+  DurableFile copy;
+  if (!copy.Create(kCopyFile, mode)) return Fail(Texts().accessTelUnwritable);
+  OpenScreen();
+  ClearScreen();
+  ShowCursor(0);
+  ClearScratch(run);
+  TakeToday(run);
+  SetTextColor(kCyan);
+  ClearScratch(run);
+
+  Status status = RunLineLoop(run, log, copy);
+  if (PendingSignal() != 0) {
+    copy.Abandon();
+    return 128 + PendingSignal();
+  }
+  if (status == Status::kError) {
+    copy.Abandon();
+    ShowCursor(1);
+    return Fail(Texts().accessLogUnreadable);
+  }
+  if (!copy.Finish()) {
+    copy.Abandon();
+    ShowCursor(1);
+    return Fail(Texts().accessTelUnwritable);
+  }
+  PrintSummary(run);
+  if (PendingSignal() != 0) {
+    copy.Abandon();
+    return 128 + PendingSignal();
+  }
+  if (!ReplaceFile(kCopyFile, kLogFile)) {
+    copy.Abandon();
+    ShowCursor(1);
+    return Fail(Texts().accessTelUnwritable);
+  }
+  Print("\n");
+  ShowCursor(1);
+  return 0;
+}
+
+}  // namespace
+
+int RunRatemark(RatemarkRun& run, int argc, char** argv) {
+  run.showAllLines = argc > 1 && std::strcmp(argv[1], "1") == 0;
+  run.grandTotal = 0;
+  ClearMonthTotals(run);
+  if (!LoadHostTable(run)) return Fail(Texts().hostDatUnreadable);
+  return ProcessLog(run);
+}

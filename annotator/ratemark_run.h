@@ -1,0 +1,52 @@
+// The state of one ratemark run: program-wide and fixed-size, as the old
+// design had it, gathered in one struct so tests can make their own.
+// Byte columns of a log line count from 0.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host_matcher.h"
+#include "host_table.h"
+
+inline constexpr int kMonthSlots = 13;  // 0 collects month 0 and damaged months
+inline constexpr size_t kLineLimit = 79;  // bytes of a log line, line end included
+
+// Totals are 64 bits wide: the old 32-bit fields wrap on a large log.
+struct MonthTotal {
+  int64_t chargeYen;
+  uint64_t accessSeconds;
+  int64_t plan1800Calls;
+  int64_t plan3600Calls;
+};
+
+struct RatemarkRun {
+  bool showAllLines;
+  int64_t grandTotal;
+  int16_t todayYear, todayMonth, todayDay;
+  HostTable hostTable;
+  HostMatcher hostMatcher;
+  MonthTotal monthTotals[kMonthSlots];
+  char scratch[22];
+  char numberText[22];
+  // The current line; its length is kept, so a zero byte in a line is data.
+  char lineBuffer[80];
+  size_t lineLength;
+  char copyBuffer[80];
+
+  // The date of the header the screen shows as the last thing printed, if
+  // any: printing it again would change nothing.
+  bool headerShown;
+  int16_t headerYear, headerMonth, headerDay;
+
+  int16_t callYear, callMonth, callDay;
+  int16_t hostIndex;
+  uint32_t callDuration;
+  float callRate;
+  int32_t callCharge;
+};
+
+void ClearScratch(RatemarkRun& run);
+
+// A two-digit year: below 80 it is 20yy, otherwise 19yy.
+int16_t FullYear(int32_t twoDigitYear);

@@ -1,0 +1,7 @@
+// The line loop's screen: today's calls (or every call) printed as they are
+// written, older calls shown only as the date header in row 1.
+#pragma once
+
+#include "ratemark_run.h"
+
+void ShowLine(RatemarkRun& run);

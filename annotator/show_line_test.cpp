@@ -1,0 +1,55 @@
+#include "show_line.h"
+
+#include <gtest/gtest.h>
+
+#include "console.h"
+#include "run_fixture.h"
+#include "screen_text.h"
+
+namespace {
+
+class ShowLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearScreen();
+    run->todayYear = 2026;
+    run->todayMonth = 12;
+    run->todayDay = 20;
+  }
+  void Show(const std::string& line, int16_t year, int16_t month, int16_t day) {
+    SetLine(*run, line);
+    run->callYear = year;
+    run->callMonth = month;
+    run->callDay = day;
+    ShowLine(*run);
+  }
+  std::string Screen() const { return ScreenText(CurrentScreen()); }
+  std::unique_ptr<RatemarkRun> run = MakeRun({});
+};
+
+TEST_F(ShowLineTest, OlderCallsOnlyChangeTheHeaderInRowOne) {
+  Show("old call one", 1990, 5, 12);
+  EXPECT_EQ(Screen(), "1990年 5月12日\n");
+  Show("old call two", 2025, 11, 3);
+  EXPECT_EQ(Screen(), "2025年11月 3日\n");
+  EXPECT_EQ(GetTextPosition(), (TextPosition{1, 1}));
+  EXPECT_EQ(CurrentScreen().cursor, (TextPosition{1, 1}));
+}
+
+TEST_F(ShowLineTest, TodaysCallsArePrintedOverTheHeader) {
+  Show("old call", 1990, 5, 12);
+  Show("today one \\", 2026, 12, 20);
+  Show("today two", 2026, 12, 20);
+  // Printed over the header: its last columns show past a short line.
+  EXPECT_EQ(Screen(), "today one ¥2日\ntoday two\n");
+  EXPECT_EQ(CurrentScreen().cursor, (TextPosition{3, 1}));
+}
+
+TEST_F(ShowLineTest, ShowAllLinesPrintsEveryCall) {
+  run->showAllLines = true;
+  Show("old call", 1990, 5, 12);
+  Show("other year", 2025, 12, 20);
+  EXPECT_EQ(Screen(), "old call\nother year\n");
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include "summary.h"
+
+#include "console.h"
+#include "ratemark_texts.h"
+#include "text_builder.h"
+
+namespace {
+
+constexpr int kYellow = 6, kGreen = 2;  // colour numbers; white is the default
+constexpr int64_t kPlan1800Fee = 1800, kPlan3600Fee = 3600;
+
+// The month number right-aligned in two columns and " 月分", in 18 columns.
+void PrintMonthLabel(int month) {
+  TextBuilder label;
+  label.AppendNumber(month, 2).Append(Texts().monthLabel);
+  TextBuilder line;
+  line.AppendRightAligned(label.View(), 18);
+  Print(line.View());
+}
+
+void PrintAccessTime(uint64_t accessSeconds) {
+  const RatemarkTexts& texts = Texts();
+  TextBuilder line;
+  line.Append(texts.accessTime);
+  line.AppendNumber(static_cast<int64_t>(accessSeconds / 3600), 4).Append(texts.hours);
+  line.AppendNumber(static_cast<int64_t>(accessSeconds % 3600 / 60), 3).Append(texts.minutes);
+  line.AppendNumber(static_cast<int64_t>(accessSeconds % 60), 3).Append(texts.seconds);
+  Print(line.View());
+}
+
+void PrintMonth(RatemarkRun& run, int month) {
+  MonthTotal& total = run.monthTotals[month];
+  SetTextColor(kYellow);
+  PrintMonthLabel(month);
+  SetTextColor(kGreen);
+  PrintAccessTime(total.accessSeconds);
+  SetTextColor(kYellow);
+  if (total.plan1800Calls != 0) {
+    total.chargeYen += kPlan1800Fee;
+    run.grandTotal += kPlan1800Fee;
+  }
+  if (total.plan3600Calls != 0) {
+    total.chargeYen += kPlan3600Fee;
+    run.grandTotal += kPlan3600Fee;
+  }
+  TextBuilder line;
+  line.Append(Texts().amount).AppendRightAligned(FormatAmount(total.chargeYen).View(), 9);
+  line.Append(Texts().yen).Append("\n");
+  Print(line.View());
+}
+
+}  // namespace
+
+AmountText FormatAmount(int64_t amount) {
+  char digits[20];
+  size_t count = FormatDecimal(amount, digits);
+  AmountText result{};
+  size_t sign = digits[0] == '-' ? 1 : 0;
+  for (size_t i = 0; i < count; ++i) {
+    size_t fromRight = count - i;
+    if (i > sign && fromRight % 3 == 0) result.text[result.length++] = ',';
+    result.text[result.length++] = digits[i];
+  }
+  return result;
+}
+
+void PrintSummary(RatemarkRun& run) {
+  Print("\n");
+  for (int month = 0; month < kMonthSlots; ++month) {
+    if (run.monthTotals[month].accessSeconds != 0) PrintMonth(run, month);
+  }
+  SetTextColor(kWhite);
+  TextBuilder line;
+  line.AppendRightAligned("===========================\n", 77);
+  line.AppendRightAligned(Texts().totalLabel, 61);
+  line.AppendRightAligned(FormatAmount(run.grandTotal).View(), 11).Append(Texts().yen);
+  Print(line.View());
+}

@@ -1,0 +1,132 @@
+#include "e2e_support.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "sjis.h"
+
+TempDir::TempDir() {
+  char pattern[] = "/tmp/ratemark_e2e.XXXXXX";
+  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::string command = "chmod -R u+w '" + path_ + "' 2>/dev/null; rm -rf '" + path_ + "'";
+  if (std::system(command.c_str()) != 0) return;
+}
+
+void TempDir::Write(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string TempDir::Read(const std::string& name) const {
+  std::ifstream in(File(name), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool TempDir::Exists(const std::string& name) const {
+  struct stat st;
+  return lstat(File(name).c_str(), &st) == 0;
+}
+
+std::vector<std::string> TempDir::Names() const {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(path_.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+pid_t StartProgramWith(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& dir, int& outputFd, const std::function<void()>& inChild) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe");
+  pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork");
+  if (child == 0) {
+    int in = open("/dev/null", O_RDONLY);
+    dup2(in, 0);
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    if (chdir(dir.c_str()) != 0) _exit(125);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    if (inChild) inChild();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(126);
+  }
+  close(fds[1]);
+  outputFd = fds[0];
+  return child;
+}
+
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& dir, int& outputFd) {
+  return StartProgramWith(program, args, dir, outputFd, {});
+}
+
+ProgramResult FinishProgram(pid_t child, int outputFd) {
+  ProgramResult result;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(outputFd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    result.output.append(buffer, static_cast<size_t>(n));
+  }
+  close(outputFd);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.killed = WIFSIGNALED(status);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& dir, const std::function<void()>& inChild) {
+  int outputFd = -1;
+  pid_t child = StartProgramWith(program, args, dir, outputFd, inChild);
+  return FinishProgram(child, outputFd);
+}
+
+std::string Sj(const std::string& utf8) { return Sjis(utf8); }
+
+std::string ScreenForm(const std::string& sjis) {
+  std::string out;
+  for (size_t i = 0; i < sjis.size(); ++i) {
+    uint8_t byte = static_cast<uint8_t>(sjis[i]);
+    char32_t c = 0;
+    if (IsSjisLead(byte) && i + 1 < sjis.size() && IsSjisTrail(static_cast<uint8_t>(sjis[i + 1]))) {
+      c = DecodeSjisPair(byte, static_cast<uint8_t>(sjis[++i]));
+    } else {
+      c = DecodeSjisSingle(byte);
+    }
+    AppendUtf8(out, c == 0 ? U'\uFFFD' : c);
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}

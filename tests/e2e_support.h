@@ -1,0 +1,50 @@
+// Running a built program in a temporary directory of its own, with the
+// files a test gives it, and reading back what it left.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ProgramResult {
+  int exitCode = -1;     // 128 + n when killed by signal n
+  bool killed = false;   // ended by a signal it did not handle
+  std::string output;    // standard output
+};
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  void Write(const std::string& name, const std::string& bytes) const;
+  std::string Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  std::vector<std::string> Names() const;  // sorted
+
+ private:
+  std::string path_;
+};
+
+// Runs `program` with `args` in `dir`, standard input from /dev/null and
+// standard output into a pipe; `inChild` runs in the child before exec.
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& dir, const std::function<void()>& inChild = {});
+
+// Starts the program without waiting; the caller reads `outputFd` and
+// calls FinishProgram.
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& dir, int& outputFd);
+ProgramResult FinishProgram(pid_t child, int outputFd);
+
+// How the screen shows Shift-JIS bytes, in UTF-8, trailing blanks removed.
+std::string ScreenForm(const std::string& sjis);
+
+// The Shift-JIS bytes of a UTF-8 text, for fixtures.
+std::string Sj(const std::string& utf8);
