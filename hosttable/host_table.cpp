@@ -63,10 +63,12 @@ int16_t ReadClosingDayField(TextReader& reader) {
 }  // namespace
 
 bool IsNttCarrier(const HostEntry& entry) {
-  size_t length = strnlen(entry.carrier, sizeof entry.carrier);
+  // The text is zero-terminated and shorter than the field: its bytes and
+  // the zero after them decide, with no scan for the end.
   const std::string& ntt = NttText();
-  return length == ntt.size() &&
-         std::memcmp(entry.carrier, ntt.data(), length) == 0;
+  static_assert(sizeof entry.carrier > 6);
+  return ntt.size() < sizeof entry.carrier && entry.carrier[ntt.size()] == '\0' &&
+         std::memcmp(entry.carrier, ntt.data(), ntt.size()) == 0;
 }
 
 bool ReadHostTable(TextReader& reader, HostTable& table) {
