@@ -24,12 +24,23 @@ std::string_view Field(const RatemarkRun& run, size_t column, size_t width) {
   return {run.lineBuffer + column, count};
 }
 
+// Two digits, as ZQT writes them, need no general reader.
+bool TwoDigits(std::string_view field) {
+  return field.size() == 2 && IsDigit(field[0]) && IsDigit(field[1]);
+}
+
+int32_t TwoDigitValue(std::string_view field) { return (field[0] - '0') * 10 + (field[1] - '0'); }
+
 int32_t FieldNumber(const RatemarkRun& run, size_t column, size_t width) {
   std::string_view field = Field(run, column, width);
-  // Two digits, as ZQT writes them, need no general reader.
-  if (field.size() == 2 && IsDigit(field[0]) && IsDigit(field[1]))
-    return (field[0] - '0') * 10 + (field[1] - '0');
+  if (TwoDigits(field)) return TwoDigitValue(field);
   return ReadPlainNumber(field.data(), field.size());
+}
+
+int16_t CallHour(const RatemarkRun& run) {
+  std::string_view field = Field(run, 31, 2);
+  if (TwoDigits(field)) return static_cast<int16_t>(TwoDigitValue(field));
+  return static_cast<int16_t>(ReadSignedNumber(field.data(), field.size()));
 }
 
 void ReadCallDate(RatemarkRun& run) {
@@ -101,10 +112,8 @@ void AnnotateLine(RatemarkRun& run) {
     std::memset(run.lineBuffer + kNormalLength, 0, sizeof run.lineBuffer - kNormalLength);
     run.lineLength = kNormalLength;
   }
-  std::string_view hour = Field(run, 31, 2);
-  run.callRate = SelectTariff(run.hostTable, run.hostIndex,
-                              static_cast<int16_t>(ReadSignedNumber(hour.data(), hour.size())),
-                              run.callYear, run.callMonth, run.callDay);
+  run.callRate = SelectTariff(run.hostTable, run.hostIndex, CallHour(run), run.callYear,
+                              run.callMonth, run.callDay);
   run.callCharge = 0;
   const RatemarkTexts& texts = Texts();
   if (run.callRate == kNoRate) {

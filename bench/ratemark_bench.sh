@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times ratemark on a generated log against a durable copy of the same file
-# made in the same run, and reports its peak memory.
+# made in the same run (medians of RUNS runs, 5 by default), and reports its
+# peak memory.
 #   bench/ratemark_bench.sh [lines...]     (default: 100000 1000000)
 # Needs a built ratemark (build/annotator/ratemark, or $RATEMARK).
 set -euo pipefail
@@ -48,20 +49,34 @@ make_log() {
   }' > "$2"
 }
 
-seconds_of() { awk '{print $1}' "$1"; }
+# Wall seconds of a command, to the millisecond.
+seconds() {
+  local TIMEFORMAT=%R
+  { time "$@" >/dev/null 2>&1; } 2>&1
+}
 
-printf '%-9s %10s %10s %10s %8s %12s\n' lines "log MB" "dd s" "ratemark s" ratio "peak RSS KB"
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+runs=${RUNS:-5}
+printf '%-9s %7s %9s %12s %7s %12s\n' lines "log MB" "dd s" "ratemark s" ratio "peak RSS KB"
 for n in "${sizes[@]}"; do
   make_host_dat "$work/HOST.DAT"
-  make_log "$n" "$work/ACCESS.LOG"
-  mb=$(( $(stat -c %s "$work/ACCESS.LOG") / 1000000 ))
-  sync
-  ( cd "$work" && /usr/bin/time -f '%e %M' -o dd.time dd if=ACCESS.LOG of=COPY bs=1M conv=fsync status=none )
-  rm -f "$work/COPY"
-  ( cd "$work" && /usr/bin/time -f '%e %M' -o rm.time "$ratemark" > screen.txt )
-  dd_s=$(seconds_of "$work/dd.time")
-  rm_s=$(awk '{print $1}' "$work/rm.time")
-  rss=$(awk '{print $2}' "$work/rm.time")
+  make_log "$n" "$work/ORIGINAL"
+  mb=$(( $(stat -c %s "$work/ORIGINAL") / 1000000 ))
+  dd_times=() rm_times=()
+  cd "$work"
+  for ((r = 0; r < runs; r++)); do
+    cp ORIGINAL ACCESS.LOG
+    sync
+    dd_times+=("$(seconds dd if=ACCESS.LOG of=COPY bs=1M conv=fsync status=none)")
+    rm -f COPY
+    rm_times+=("$(seconds "$ratemark")")
+  done
+  cp ORIGINAL ACCESS.LOG
+  rss=$(/usr/bin/time -f %M "$ratemark" 2>&1 >/dev/null | tail -n 1)
+  cd - >/dev/null
+  dd_s=$(median "${dd_times[@]}")
+  rm_s=$(median "${rm_times[@]}")
   ratio=$(awk -v a="$rm_s" -v b="$dd_s" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
-  printf '%-9s %10s %10s %10s %8s %12s\n' "$n" "$mb" "$dd_s" "$rm_s" "$ratio" "$rss"
+  printf '%-9s %7s %9s %12s %7s %12s\n' "$n" "$mb" "$dd_s" "$rm_s" "$ratio" "$rss"
 done

@@ -30,11 +30,6 @@ void DurableFile::Write(std::string_view bytes) {
   }
 }
 
-void DurableFile::WriteLine(std::string_view text) {
-  Write(text);
-  Write("\r\n");
-}
-
 bool DurableFile::Flush() {
   size_t done = 0;
   while (done < used_ && !failed_) {

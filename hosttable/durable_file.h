@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,17 @@ class DurableFile {
   bool Create(const char* path, mode_t mode);
   void Write(std::string_view bytes);
   // The text followed by CR LF, the line end on disk.
-  void WriteLine(std::string_view text);
+  void WriteLine(std::string_view text) {
+    if (text.size() + 2 <= kBufferSize - used_) {  // the common case: it fits
+      std::memcpy(buffer_ + used_, text.data(), text.size());
+      used_ += text.size();
+      buffer_[used_++] = '\r';
+      buffer_[used_++] = '\n';
+      return;
+    }
+    Write(text);
+    Write("\r\n");
+  }
   // Flushes, syncs and closes; false if any write, the sync or the close failed.
   bool Finish();
   // Closes and removes the file.

@@ -62,13 +62,32 @@ int16_t ReadClosingDayField(TextReader& reader) {
 
 }  // namespace
 
+namespace {
+
+// "ＮＴＴ" and its terminating zero as the first seven bytes of an 8-byte
+// field: ratemark asks twice per log line, so one comparison of a word.
+struct NttPattern {
+  uint64_t bytes = 0;
+  uint64_t mask = 0;
+  NttPattern() {
+    const std::string& ntt = NttText();
+    char field[8] = {};
+    std::memcpy(field, ntt.data(), ntt.size());
+    std::memcpy(&bytes, field, sizeof bytes);
+    std::memset(field, 0, sizeof field);
+    std::memset(field, 0xFF, ntt.size() + 1);
+    std::memcpy(&mask, field, sizeof mask);
+  }
+};
+
+}  // namespace
+
 bool IsNttCarrier(const HostEntry& entry) {
-  // The text is zero-terminated and shorter than the field: its bytes and
-  // the zero after them decide, with no scan for the end.
-  const std::string& ntt = NttText();
-  static_assert(sizeof entry.carrier > 6);
-  return ntt.size() < sizeof entry.carrier && entry.carrier[ntt.size()] == '\0' &&
-         std::memcmp(entry.carrier, ntt.data(), ntt.size()) == 0;
+  static_assert(sizeof entry.carrier == 8);
+  static const NttPattern ntt;
+  uint64_t field;
+  std::memcpy(&field, entry.carrier, sizeof field);
+  return (field & ntt.mask) == ntt.bytes;
 }
 
 bool ReadHostTable(TextReader& reader, HostTable& table) {
