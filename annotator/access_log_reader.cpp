@@ -15,14 +15,6 @@ namespace {
 
 constexpr char kCtrlZ = 0x1A;
 
-// The first line end or Ctrl-Z in [from, to), or `to`.
-size_t FindLineEnd(const char* buffer, size_t from, size_t to) {
-  const void* lineEnd = std::memchr(buffer + from, '\n', to - from);
-  size_t end = lineEnd ? static_cast<size_t>(static_cast<const char*>(lineEnd) - buffer) : to;
-  const void* ctrlZ = std::memchr(buffer + from, kCtrlZ, end - from);
-  return ctrlZ ? static_cast<size_t>(static_cast<const char*>(ctrlZ) - buffer) : end;
-}
-
 }  // namespace
 
 AccessLogReader::~AccessLogReader() {
@@ -34,12 +26,22 @@ bool AccessLogReader::Open(const char* path) {
   return fd_ >= 0;
 }
 
+// The first line end or Ctrl-Z in [from, to), or `to`. Reading never goes
+// past a Ctrl-Z but to copy the rest, so the first one known stays first.
+size_t AccessLogReader::FindLineEnd(size_t from, size_t to) const {
+  const void* lineEnd = std::memchr(buffer_ + from, '\n', to - from);
+  size_t end = lineEnd ? static_cast<size_t>(static_cast<const char*>(lineEnd) - buffer_) : to;
+  return ctrlZ_ < end ? ctrlZ_ : end;
+}
+
 AccessLogReader::Status AccessLogReader::Fill() {
   if (start_ > 0) {
     std::memmove(buffer_, buffer_ + start_, end_ - start_);
     end_ -= start_;
+    if (ctrlZ_ != kNone) ctrlZ_ -= start_;
     start_ = 0;
   }
+  size_t filledFrom = end_;
   ssize_t n;
   do {
     n = read(fd_, buffer_ + end_, kBufferSize - end_);
@@ -48,6 +50,10 @@ AccessLogReader::Status AccessLogReader::Fill() {
   if (n < 0) return errno == EINTR ? Status::kInterrupted : Status::kError;
   if (n == 0) eof_ = true;
   end_ += static_cast<size_t>(n);
+  if (ctrlZ_ == kNone) {
+    const void* ctrlZ = std::memchr(buffer_ + filledFrom, kCtrlZ, end_ - filledFrom);
+    if (ctrlZ) ctrlZ_ = static_cast<size_t>(static_cast<const char*>(ctrlZ) - buffer_);
+  }
   return Status::kLine;
 }
 
@@ -66,7 +72,7 @@ AccessLogReader::Status AccessLogReader::NextLine(char* text, size_t& length) {
   if (status != Status::kLine) return status;
   if (start_ == end_) return Status::kEnd;
   size_t scanEnd = end_ - start_ > kLineLimit + 2 ? start_ + kLineLimit + 2 : end_;
-  size_t i = FindLineEnd(buffer_, start_, scanEnd);
+  size_t i = FindLineEnd(start_, scanEnd);
 
   size_t textLength = i - start_;
   size_t next = i;
@@ -92,7 +98,7 @@ AccessLogReader::Status AccessLogReader::CopyLongLine(DurableFile& out) {
     Status status = Ensure(2);  // a CR needs the byte after it to tell
     if (status != Status::kLine) return status;
     if (start_ == end_) return Status::kLine;
-    size_t p = FindLineEnd(buffer_, start_, end_);
+    size_t p = FindLineEnd(start_, end_);
     if (p < end_) {
       size_t textEnd = p;
       if (buffer_[p] == '\n' && p > start_ && buffer_[p - 1] == '\r') --textEnd;

@@ -41,11 +41,14 @@ class AccessLogReader {
  private:
   Status Fill();
   Status Ensure(size_t count);
+  size_t FindLineEnd(size_t from, size_t to) const;
 
   static constexpr size_t kBufferSize = 64 * 1024;
   int fd_ = -1;
   bool eof_ = false;
   size_t start_ = 0;
   size_t end_ = 0;
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  size_t ctrlZ_ = kNone;  // the first Ctrl-Z in the buffer, found once per fill
   char buffer_[kBufferSize];
 };

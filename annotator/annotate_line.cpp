@@ -6,7 +6,6 @@
 #include "number_text.h"
 #include "ratemark_texts.h"
 #include "tariff.h"
-#include "text_builder.h"
 
 namespace {
 
@@ -87,13 +86,19 @@ void AppendField(RatemarkRun& run, std::string_view field) {
   run.lineLength += field.size();
 }
 
-// Eight blanks, the digits and the yen sign; the last nine bytes are the field.
+// The charge right-aligned in eight bytes, then the yen sign. A charge has
+// at most eight digits.
 void AppendChargeField(RatemarkRun& run) {
-  ClearScratch(run);
-  std::memset(run.scratch, ' ', 8);
-  size_t digits = FormatDecimal(run.callCharge, run.scratch + 8);
-  run.scratch[8 + digits] = kYenSign;
-  AppendField(run, {run.scratch + digits, kFieldLength});
+  char* field = run.lineBuffer + run.lineLength;
+  std::memset(field, ' ', kFieldLength - 1);
+  field[kFieldLength - 1] = kYenSign;
+  uint32_t charge = static_cast<uint32_t>(run.callCharge);
+  size_t at = kFieldLength - 1;
+  do {
+    field[--at] = static_cast<char>('0' + charge % 10);
+    charge /= 10;
+  } while (charge != 0 && at > 0);
+  run.lineLength += kFieldLength;
 }
 
 }  // namespace

@@ -41,8 +41,9 @@ void ClearMonthTotals(RatemarkRun& run) {
 }
 
 void AssignBillingMonth(RatemarkRun& run) {
-  bool billed = LineContains(run, Texts().flatRateMark) || run.callCharge != 0;
-  if (!billed || run.hostIndex == kNoHost) return;
+  if (run.hostIndex == kNoHost) return;
+  bool billed = run.callCharge != 0 || LineContains(run, Texts().flatRateMark);
+  if (!billed) return;
   ClearScratch(run);
   const HostEntry& host = run.hostTable.entries[run.hostIndex];
   bool ntt = IsNttCarrier(host);

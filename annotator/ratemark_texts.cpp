@@ -33,9 +33,9 @@ RatemarkTexts MakeTexts() {
   return t;
 }
 
+// Made before main, so the line loop asks for them without a guard.
+const RatemarkTexts texts = MakeTexts();
+
 }  // namespace
 
-const RatemarkTexts& Texts() {
-  static const RatemarkTexts texts = MakeTexts();
-  return texts;
-}
+const RatemarkTexts& Texts() { return texts; }

@@ -80,3 +80,26 @@ for n in "${sizes[@]}"; do
   ratio=$(awk -v a="$rm_s" -v b="$dd_s" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
   printf '%-9s %7s %9s %12s %7s %12s\n' "$n" "$mb" "$dd_s" "$rm_s" "$ratio" "$rss"
 done
+
+# ratemark 1 draws every line: in a real 80 x 25 terminal (a tmux pane) and
+# off a terminal, on the largest log.
+if command -v tmux >/dev/null; then
+  n=${sizes[${#sizes[@]}-1]}
+  socket="ratemark-bench-$$"
+  off_times=() tty_times=()
+  for ((r = 0; r < runs; r++)); do
+    cp "$work/ORIGINAL" "$work/ACCESS.LOG"
+    off_times+=("$(cd "$work" && seconds "$ratemark" 1)")
+    cp "$work/ORIGINAL" "$work/ACCESS.LOG"
+    rm -f "$work/tty.time"
+    tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 \
+      "bash -c 'cd $work && TIMEFORMAT=%R && { time $ratemark 1; } 2> tty.time.part; mv tty.time.part tty.time; sleep 30'"
+    for ((w = 0; w < 600; w++)); do [ -s "$work/tty.time" ] && break; sleep 0.1; done
+    tty_times+=("$(cat "$work/tty.time")")
+    tmux -L "$socket" kill-server 2>/dev/null || true
+  done
+  off_s=$(median "${off_times[@]}")
+  tty_s=$(median "${tty_times[@]}")
+  printf '\nratemark 1 on %s lines: off a terminal %s s, in an 80 x 25 tmux pane %s s, ratio %s\n' \
+    "$n" "$off_s" "$tty_s" "$(awk -v a="$tty_s" -v b="$off_s" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
+fi

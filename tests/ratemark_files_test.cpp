@@ -127,6 +127,9 @@ TEST(RatemarkFiles, ALongLogWithLongLinesCrossesReadBuffers) {
       expected += longLine + "\r\n";
     }
   }
+  // A Ctrl-Z far past the first read buffer still ends the text.
+  log += "last\x1A" + std::string(70000, 'z') + "\r\n";
+  expected += "last" + kNoCharge + "\r\n\x1A" + std::string(70000, 'z') + "\r\n";
   TempDir dir;
   dir.Write("HOST.DAT", UnmatchedHostDat());
   dir.Write("ACCESS.LOG", log);
