@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -157,16 +158,37 @@ TEST(RatemarkFiles, AFailingDiskKeepsTheLog) {
 }
 
 TEST(RatemarkFiles, AnUncreatableCopyKeepsTheLog) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
   TempDir dir;
   dir.Write("HOST.DAT", UnmatchedHostDat());
   dir.Write("ACCESS.LOG", "abc\r\n");
-  chmod(dir.Path().c_str(), 0555);
+  // A directory of that name can be neither removed nor replaced.
+  ASSERT_EQ(mkdir(dir.File("ACCESS.TEL").c_str(), 0755), 0);
+  dir.Write("ACCESS.TEL/inside", "x");
   ProgramResult result = RunProgram(kRatemark, {}, dir.Path());
-  chmod(dir.Path().c_str(), 0755);
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.output, "\n\n\nＡＣＣＥＳＳ．ＴＥＬが書き込めません！\n");
   EXPECT_EQ(dir.Read("ACCESS.LOG"), "abc\r\n");
+  EXPECT_EQ(dir.Read("ACCESS.TEL/inside"), "x");
+}
+
+// An immutable log can be read but not replaced: the rename fails after
+// the summary, and the old log stays.
+TEST(RatemarkFiles, AFailedRenameKeepsTheOldLog) {
+  TempDir dir;
+  dir.Write("HOST.DAT", UnmatchedHostDat());
+  dir.Write("ACCESS.LOG", "abc\r\n");
+  if (std::system(("chattr +i '" + dir.File("ACCESS.LOG") + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "chattr +i is not available here";
+  ProgramResult result = RunProgram(kRatemark, {}, dir.Path());
+  std::system(("chattr -i '" + dir.File("ACCESS.LOG") + "'").c_str());
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(dir.Read("ACCESS.LOG"), "abc\r\n");
+  EXPECT_FALSE(dir.Exists("ACCESS.TEL"));
+  size_t total = result.output.find("合計");
+  size_t message = result.output.find("ＡＣＣＥＳＳ．ＴＥＬが書き込めません！");
+  ASSERT_NE(total, std::string::npos);
+  ASSERT_NE(message, std::string::npos);
+  EXPECT_LT(total, message) << result.output;
 }
 
 TEST(RatemarkFiles, ALeftoverCopyIsReplacedNotFollowed) {
