@@ -4,8 +4,10 @@
 // terminal). Rows and columns count from 1; graphics dots from 0.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
+#include "key_codes.h"
 #include "screen_model.h"
 
 // Attaches the screen to the process's standard output: decides between a
@@ -36,6 +38,22 @@ void DrawBox(int x1, int y1, int x2, int y2);
 // Draws the screen on a live terminal now instead of at the next chance the
 // rate limit gives, as before waiting for a key. Does nothing otherwise.
 void RefreshScreen();
+
+// Keyboard. Keys come from standard input: raw and unechoed on a terminal
+// (only once a program first asks for a key), decoded from the bytes as
+// they stand off a terminal. Waiting for input that has ended ends the
+// program with exit code 1.
+KeyCode ReadKey();                       // waits for a key, no echo
+uint8_t ReadChar();                      // a key's character, 0 if it has none
+// One line, echoed at the cursor and edited (Backspace); at most size - 1
+// Shift-JIS bytes kept, zero-terminated, without the line end. Returns the
+// number of bytes kept.
+size_t ReadLine(char* buffer, size_t size);
+void DiscardInput();                     // drops what a line input left unread
+
+// For tests, with the screen in memory only: the terminal bytes the
+// keyboard reads from, in place of standard input.
+void SetTestInput(std::string_view bytes);
 
 // The screen as the program has drawn it so far; for tests.
 const ScreenModel& CurrentScreen();
