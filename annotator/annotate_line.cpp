@@ -48,30 +48,22 @@ void ReadCallDate(RatemarkRun& run) {
   run.callDay = static_cast<int16_t>(FieldNumber(run, 28, 2));
 }
 
-void CopyToLine(RatemarkRun& run, size_t from, size_t count, size_t& length) {
-  std::memcpy(run.copyBuffer + length, run.lineBuffer + from, count);
-  length += count;
-}
-
 // ZQT's two raw forms carry nine bytes at columns 41-49 that the
-// normalised form drops.
+// normalised form drops; the rest moves up in place.
 void Normalise(RatemarkRun& run) {
   char* line = run.lineBuffer;
   bool raw68 = run.lineLength == 68 && line[67] != ' ' && line[67] != kYenSign;
   bool raw67 = run.lineLength == 67;
   if (!raw68 && !raw67) return;
-  size_t length = 0;
-  CopyToLine(run, 0, 41, length);
   if (raw68) {
-    CopyToLine(run, 50, 18, length);
+    std::memmove(line + 41, line + 50, 18);
   } else {
-    CopyToLine(run, 50, 9, length);
-    run.copyBuffer[length++] = ' ';
-    CopyToLine(run, 59, 8, length);
+    std::memmove(line + 41, line + 50, 9);
+    std::memmove(line + 51, line + 59, 8);
+    line[50] = ' ';
   }
-  std::memset(line, 0, sizeof run.lineBuffer);
-  std::memcpy(line, run.copyBuffer, length);
-  run.lineLength = length;
+  std::memset(line + kNormalLength, 0, sizeof run.lineBuffer - kNormalLength);
+  run.lineLength = kNormalLength;
 }
 
 void ReadDuration(RatemarkRun& run) {

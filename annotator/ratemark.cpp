@@ -60,10 +60,11 @@ using Status = AccessLogReader::Status;
 Status RunLineLoop(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
   for (;;) {
     if (PendingSignal() != 0) return Status::kInterrupted;
-    std::memset(run.lineBuffer, 0, sizeof run.lineBuffer);
     Status status = log.NextLine(run.lineBuffer, run.lineLength);
     switch (status) {
       case Status::kLine:
+        // Zero bytes after the text, as the line buffer always has them.
+        std::memset(run.lineBuffer + run.lineLength, 0, sizeof run.lineBuffer - run.lineLength);
         ProcessCall(run, copy);
         break;
       case Status::kLongLine:

@@ -32,7 +32,6 @@ struct RatemarkRun {
   // The current line; its length is kept, so a zero byte in a line is data.
   char lineBuffer[80];
   size_t lineLength;
-  char copyBuffer[80];
 
   // The date of the header the screen shows as the last thing printed, if
   // any: printing it again would change nothing.
