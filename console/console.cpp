@@ -12,17 +12,28 @@
 //    OpenScreen, then draws nothing until the end, when the screen is
 //    written as text if it was opened;
 //  - no terminal: nothing until the end, when the screen is written as text.
+//
+// Keys come from standard input once the console is started (raw mode is
+// entered at the first key, so a program that reads none keeps the
+// terminal's modes), and from SetTestInput's bytes in memory only. Ctrl-C,
+// the interrupt signals and the end of input end the program from inside
+// the key operations, through exit, so the exit handler shows the screen
+// and puts the terminal's modes back.
 #include "console.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 
+#include "interrupt.h"
+#include "keyboard.h"
+#include "line_input.h"
 #include "output_charset.h"
 #include "presenter.h"
 #include "screen_ops.h"
@@ -30,6 +41,7 @@
 #include "screen_writer.h"
 #include "stream_text.h"
 #include "terminal_caps.h"
+#include "terminal_input.h"
 
 namespace {
 
@@ -48,6 +60,7 @@ struct ConsoleState {
   TerminalCaps caps;
   OutputCharset charset;
   std::string output;          // reused for every write
+  Keyboard keyboard;
 };
 
 // Never destroyed, so EndConsole can run from atexit in any order.
@@ -134,6 +147,7 @@ void StartConsole() {
   std::setlocale(LC_CTYPE, "");
   console.charset = OutputCharset::FromLocale();
   console.mode = TerminalMode(console);
+  console.keyboard = Keyboard();  // keys from standard input from now on
   std::atexit(EndConsole);
 }
 
@@ -156,6 +170,7 @@ void EndConsole() {
       WriteScreenText(console);
       break;
   }
+  RestoreTerminalInput();
   console.mode = ConsoleMode::MemoryOnly;  // what comes after stays in memory
 }
 
@@ -222,3 +237,68 @@ void RefreshScreen() {
 }
 
 const ScreenModel& CurrentScreen() { return Console().screen; }
+
+namespace {
+
+void ShowBeforeWaiting() { RefreshScreen(); }
+
+[[noreturn]] void EndOfInput() {
+  constexpr char kMessage[] = ": the input ended while a key was awaited\n";
+  const std::string message = std::string(program_invocation_short_name) + kMessage;
+  WriteAll(STDERR_FILENO, message);
+  std::exit(1);
+}
+
+// The next key, or the end of the program: every key before a Ctrl-C has
+// been handled by the time it is read here.
+DecodedKey NextConsoleKey() {
+  ConsoleState& console = Console();
+  if (!console.keyboard.HasSource()) {
+    if (console.mode == ConsoleMode::MemoryOnly) {
+      console.keyboard.UseTestInput({});
+    } else {
+      InstallInterruptHandlers();
+      console.keyboard.UseDescriptor(STDIN_FILENO);
+    }
+  }
+  const KeyboardEvent event = console.keyboard.Next(ShowBeforeWaiting);
+  switch (event.kind) {
+    case KeyboardEventKind::Key:
+      break;
+    case KeyboardEventKind::Interrupt:
+      std::exit(128 + SIGINT);
+    case KeyboardEventKind::Signal:
+      std::exit(128 + event.signal);
+    case KeyboardEventKind::Ended:
+      EndOfInput();
+  }
+  return event.key;
+}
+
+// Line input writes into the screen itself; each key is a chance to show it.
+class ConsoleKeys final : public KeySource {
+ public:
+  DecodedKey NextKey() override {
+    Changed(Console());
+    return NextConsoleKey();
+  }
+};
+
+}  // namespace
+
+KeyCode ReadKey() { return NextConsoleKey().code; }
+
+uint8_t ReadChar() { return KeyCharacter(ReadKey()); }
+
+size_t ReadLine(char* buffer, size_t size) {
+  ConsoleKeys keys;
+  const size_t length = EditLine(Console().screen, keys, buffer, size);
+  Changed(Console());
+  return length;
+}
+
+// Line input stops at the key that ends it, so it leaves nothing of its own
+// unread: whatever follows was typed ahead and is kept for the next key.
+void DiscardInput() {}
+
+void SetTestInput(std::string_view bytes) { Console().keyboard.UseTestInput(bytes); }

@@ -13,11 +13,14 @@
 // Attaches the screen to the process's standard output: decides between a
 // live terminal, a terminal too small to show the screen, and no terminal at
 // all, and arranges that EndConsole runs however the program ends normally.
-// Before this is called (as in unit tests) the screen lives in memory only.
+// Keys come from standard input from then on. Before this is called (as in
+// unit tests) the screen lives in memory only and keys come from
+// SetTestInput.
 void StartConsole();
 
 // Shows the last frame (or, off a terminal, writes the screen as text) and
-// leaves the terminal sane: cursor shown, colours reset. Safe to call twice.
+// leaves the terminal sane: cursor shown, colours reset, input modes as they
+// were before the first key. Safe to call twice.
 void EndConsole();
 
 // Standard output text in Shift-JIS bytes, written at the screen cursor in
@@ -41,18 +44,27 @@ void RefreshScreen();
 
 // Keyboard. Keys come from standard input: raw and unechoed on a terminal
 // (only once a program first asks for a key), decoded from the bytes as
-// they stand off a terminal. Waiting for input that has ended ends the
-// program with exit code 1.
+// they stand off a terminal (key_decoder.h has the map). The screen is shown
+// before any wait for a key. Waiting for input that has ended ends the
+// program with exit code 1 and a message on standard error; Ctrl-C ends it
+// with 130, and SIGINT, SIGTERM and SIGHUP (or a closed terminal) with 128 +
+// the signal's number, each through exit, so the screen is shown and the
+// terminal's modes come back.
 KeyCode ReadKey();                       // waits for a key, no echo
 uint8_t ReadChar();                      // a key's character, 0 if it has none
-// One line, echoed at the cursor and edited (Backspace); at most size - 1
-// Shift-JIS bytes kept, zero-terminated, without the line end. Returns the
-// number of bytes kept.
+// One line, echoed at the cursor in the current colour and edited
+// (Backspace removes a whole character); at most size - 1 Shift-JIS bytes
+// kept, zero-terminated, without the line end. Typed text is turned into
+// Shift-JIS; what does not fit, is not printable or has no Shift-JIS form
+// is refused with the bell. Returns the number of bytes kept.
 size_t ReadLine(char* buffer, size_t size);
-void DiscardInput();                     // drops what a line input left unread
+// Drops what a line input left unread. Line input stops at its RETURN, so
+// this drops nothing: keys typed ahead always arrive.
+void DiscardInput();
 
 // For tests, with the screen in memory only: the terminal bytes the
-// keyboard reads from, in place of standard input.
+// keyboard reads from, in place of standard input, without any wait; after
+// them the input has ended.
 void SetTestInput(std::string_view bytes);
 
 // The screen as the program has drawn it so far; for tests.

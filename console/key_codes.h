@@ -19,4 +19,19 @@ inline constexpr KeyCode kKeyDown = 0x3D00;
 inline constexpr KeyCode kKeyHelp = 0x3F00;
 inline constexpr KeyCode kKeyF10 = 0x6B00;
 
+// Not command keys: Backspace (only line input acts on it), and a key with
+// neither a character nor a command (an unknown terminal sequence, a byte
+// of broken UTF-8).
+inline constexpr KeyCode kKeyBackspace = 0x0E08;
+inline constexpr KeyCode kKeyOther = 0xFF00;
+
+// A character key carries this scan code, which no command key has, so a
+// typed character never makes a command code; a digit from the keypad gives
+// the same code as one from the main keyboard. A character beyond ASCII has
+// no one-byte character: its key is 0x8000.
+inline constexpr uint8_t kCharacterScanCode = 0x80;
+inline constexpr KeyCode CharacterKey(uint8_t character) {
+  return static_cast<KeyCode>(kCharacterScanCode << 8 | character);
+}
+
 inline constexpr uint8_t KeyCharacter(KeyCode key) { return static_cast<uint8_t>(key & 0xFF); }

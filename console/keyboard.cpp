@@ -1,0 +1,99 @@
+// Bytes go into the decoder one at a time, and only until it has a key, so
+// the rest of a read waits in the buffer for the next call.
+#include "keyboard.h"
+
+#include <unistd.h>
+
+#include <csignal>
+
+#include "input_charset.h"
+#include "interrupt.h"
+#include "terminal_input.h"
+#include "terminal_keys.h"
+
+void Keyboard::UseTestInput(std::string_view bytes) {
+  *this = Keyboard();
+  source_ = Source::Test;
+  testBytes_.assign(bytes);
+  decoder_.SetCharset(InputCharset::FromLocale());
+}
+
+void Keyboard::UseDescriptor(int fd, bool readTerminalKeys) {
+  *this = Keyboard();
+  fd_ = fd;
+  source_ = Source::Descriptor;
+  decoder_.SetCharset(InputCharset::FromLocale());
+  if (isatty(fd) == 0 || !EnterRawInput(fd)) return;
+  source_ = Source::Terminal;
+  if (readTerminalKeys) {
+    TerminalKeys keys;
+    ReadTerminalKeys(fd, keys);
+    decoder_.SetTerminalKeys(keys);
+  }
+}
+
+KeyboardEvent Keyboard::Next(void (*beforeWait)()) {
+  for (;;) {
+    if (PendingSignal() != 0) return {KeyboardEventKind::Signal, {}, PendingSignal()};
+    DecodedKey key;
+    if (decoder_.Next(key)) {
+      if (key.kind == KeyKind::Interrupt) return {KeyboardEventKind::Interrupt, key, 0};
+      return {KeyboardEventKind::Key, key, 0};
+    }
+    if (ended_) return {KeyboardEventKind::Ended, {}, 0};
+    if (bufferPosition_ < bufferLength_) {
+      decoder_.Feed(buffer_[bufferPosition_++]);
+      continue;
+    }
+    KeyboardEvent stop;
+    if (!FillBuffer(beforeWait, stop)) return stop;
+  }
+}
+
+// False, with stop set, when the input cannot go on.
+bool Keyboard::FillBuffer(void (*beforeWait)(), KeyboardEvent& stop) {
+  bufferPosition_ = 0;
+  bufferLength_ = 0;
+  if (source_ == Source::None || source_ == Source::Test) {
+    const size_t left = testBytes_.size() - testPosition_;
+    if (left == 0) {
+      // No wait in a test: a lone ESC at the end is the ESC key.
+      decoder_.InputEnded();
+      ended_ = true;
+      return true;
+    }
+    bufferLength_ = left < sizeof buffer_ ? left : sizeof buffer_;
+    for (size_t i = 0; i < bufferLength_; ++i) buffer_[i] = static_cast<uint8_t>(testBytes_[testPosition_ + i]);
+    testPosition_ += bufferLength_;
+    return true;
+  }
+  // Off a terminal a lone ESC waits for nothing but bytes already there.
+  int waitMs = -1;
+  if (decoder_.WaitsAfterEsc()) waitMs = source_ == Source::Terminal ? kEscWaitMs : 0;
+  if (waitMs != 0 && beforeWait != nullptr) beforeWait();
+  const InputRead read = ReadInput(fd_, buffer_, sizeof buffer_, waitMs);
+  switch (read.status) {
+    case InputStatus::Bytes:
+      bufferLength_ = read.count;
+      return true;
+    case InputStatus::TimedOut:
+      decoder_.WaitRanOut();
+      return true;
+    case InputStatus::Ended:
+      // A raw terminal has no end of input: it was hung up.
+      if (source_ == Source::Terminal) {
+        stop = {KeyboardEventKind::Signal, {}, SIGHUP};
+        return false;
+      }
+      decoder_.InputEnded();
+      ended_ = true;
+      return true;
+    case InputStatus::HungUp:
+      stop = {KeyboardEventKind::Signal, {}, SIGHUP};
+      return false;
+    case InputStatus::Signal:
+      stop = {KeyboardEventKind::Signal, {}, read.signal};
+      return false;
+  }
+  return true;
+}

@@ -1,0 +1,53 @@
+// Where keys come from: a test's bytes, standard input off a terminal (the
+// bytes as they stand), or a terminal in raw mode, where a lone ESC waits
+// about 50 ms for the rest of a sequence. Bytes read but not yet decoded
+// stay here for the next key, so nothing typed ahead is lost.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "key_decoder.h"
+
+enum class KeyboardEventKind { Key, Interrupt, Ended, Signal };
+
+struct KeyboardEvent {
+  KeyboardEventKind kind = KeyboardEventKind::Ended;
+  DecodedKey key;   // for Key
+  int signal = 0;   // for Signal: SIGINT, SIGTERM or SIGHUP
+};
+
+class Keyboard {
+ public:
+  static constexpr int kEscWaitMs = 50;
+
+  // The keys are these bytes, then the end of input; never waits.
+  void UseTestInput(std::string_view bytes);
+  // The keys come from fd: raw mode and terminfo's sequences when it is a
+  // terminal (readTerminalKeys false keeps the decoder's own forms only).
+  void UseDescriptor(int fd, bool readTerminalKeys = true);
+  bool HasSource() const { return source_ != Source::None; }
+  bool OnTerminal() const { return source_ == Source::Terminal; }
+
+  // The next key or what stops the keys. beforeWait runs before any wait
+  // that may last, so the caller can show the screen first. A signal
+  // recorded by the interrupt handlers comes before any key still held.
+  KeyboardEvent Next(void (*beforeWait)());
+
+ private:
+  enum class Source { None, Test, Descriptor, Terminal };
+
+  bool FillBuffer(void (*beforeWait)(), KeyboardEvent& stop);
+
+  Source source_ = Source::None;
+  int fd_ = -1;
+  KeyDecoder decoder_;
+  std::string testBytes_;
+  size_t testPosition_ = 0;
+  uint8_t buffer_[256] = {};
+  size_t bufferLength_ = 0;
+  size_t bufferPosition_ = 0;
+  bool ended_ = false;
+};

@@ -1,0 +1,81 @@
+// The interrupt signals stay blocked from the PendingSignal check until
+// ppoll, which lets them in only while it waits.
+#include "terminal_input.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
+#include "interrupt.h"
+
+namespace {
+
+struct SavedModes {
+  bool saved = false;
+  int fd = -1;
+  termios modes{};
+};
+
+SavedModes savedModes;
+
+InputRead Read(int fd, uint8_t* buffer, size_t capacity) {
+  for (;;) {
+    const ssize_t got = read(fd, buffer, capacity);
+    if (got > 0) return {InputStatus::Bytes, static_cast<size_t>(got), 0};
+    if (got == 0) return {InputStatus::Ended, 0, 0};
+    if (errno == EINTR) {
+      if (PendingSignal() != 0) return {InputStatus::Signal, 0, PendingSignal()};
+      continue;
+    }
+    if (errno == EAGAIN) return {InputStatus::TimedOut, 0, 0};
+    return {errno == EIO ? InputStatus::HungUp : InputStatus::Ended, 0, 0};
+  }
+}
+
+}  // namespace
+
+bool EnterRawInput(int fd) {
+  termios modes{};
+  if (tcgetattr(fd, &modes) != 0) return false;
+  if (!savedModes.saved) savedModes = {true, fd, modes};
+  modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL | ISIG | IEXTEN));
+  modes.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT));
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return tcsetattr(fd, TCSANOW, &modes) == 0;
+}
+
+void RestoreTerminalInput() {
+  if (!savedModes.saved) return;
+  tcsetattr(savedModes.fd, TCSANOW, &savedModes.modes);
+  savedModes.saved = false;
+}
+
+InputRead ReadInput(int fd, uint8_t* buffer, size_t capacity, int waitMs) {
+  sigset_t interrupts;
+  sigset_t previous;
+  sigemptyset(&interrupts);
+  sigaddset(&interrupts, SIGINT);
+  sigaddset(&interrupts, SIGTERM);
+  sigaddset(&interrupts, SIGHUP);
+  for (;;) {
+    sigprocmask(SIG_BLOCK, &interrupts, &previous);
+    if (PendingSignal() != 0) {
+      sigprocmask(SIG_SETMASK, &previous, nullptr);
+      return {InputStatus::Signal, 0, PendingSignal()};
+    }
+    pollfd input{fd, POLLIN, 0};
+    timespec wait{waitMs / 1000, static_cast<long>(waitMs % 1000) * 1000000L};
+    const int ready = ppoll(&input, 1, waitMs < 0 ? nullptr : &wait, &previous);
+    const int error = errno;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    if (ready > 0) return Read(fd, buffer, capacity);
+    if (ready == 0) return {InputStatus::TimedOut, 0, 0};
+    if (error != EINTR) return {InputStatus::Ended, 0, 0};
+    // EINTR: the loop's check tells whether it was one of ours.
+  }
+}

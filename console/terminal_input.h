@@ -1,0 +1,36 @@
+// Raw, unechoed input on a terminal, and the one way the keyboard waits for
+// bytes. Raw: no line editing, no echo, no signal keys (Ctrl-C, Ctrl-Z and
+// Ctrl-\ arrive as bytes), no flow control (Ctrl-S is a key), CR kept as
+// CR. The modes found first are put back by RestoreTerminalInput, which the
+// console's exit handler calls however the program ends.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Saves fd's modes (the first time) and makes its input raw. False when fd
+// is not a terminal.
+bool EnterRawInput(int fd);
+// Puts back the modes saved by EnterRawInput and forgets them; nothing when
+// there are none, so it is safe to call again and from the exit path.
+void RestoreTerminalInput();
+
+enum class InputStatus {
+  Bytes,     // count bytes arrived
+  TimedOut,  // nothing within the wait
+  Ended,     // the input has ended
+  HungUp,    // the terminal went away (its window was closed)
+  Signal,    // SIGINT, SIGTERM or SIGHUP arrived; signal holds it
+};
+
+struct InputRead {
+  InputStatus status = InputStatus::Ended;
+  size_t count = 0;
+  int signal = 0;
+};
+
+// Waits up to waitMs (-1: without limit) for bytes on fd and reads what has
+// come. A signal recorded by the interrupt handlers, before or during the
+// wait, ends the wait at once; none can slip in between the check and the
+// wait.
+InputRead ReadInput(int fd, uint8_t* buffer, size_t capacity, int waitMs);

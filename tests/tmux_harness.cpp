@@ -1,0 +1,166 @@
+// tmux is run directly (fork and exec, no shell), so names and text need
+// no quoting; only the script the pane runs is shell, and it quotes the
+// paths it is given.
+#include "tmux_harness.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+constexpr int kPollMs = 50;
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+// Runs a program by its argument list and gives its standard output.
+std::string Run(const std::vector<std::string>& arguments) {
+  int output[2];
+  if (pipe(output) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(output[1], STDOUT_FILENO);
+    close(output[0]);
+    close(output[1]);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(output[1]);
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(output[0], buffer, sizeof buffer);
+    if (got > 0) {
+      text.append(buffer, static_cast<size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  close(output[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return text;
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+bool TmuxSession::Available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+TmuxSession::TmuxSession(const std::string& dir, const std::string& command, const std::string& after,
+                         const std::string& term) {
+  static std::atomic<int> sessions{0};
+  socket_ = "keys_" + std::to_string(getpid()) + "_" + std::to_string(sessions++);
+  char pattern[] = "/tmp/tmux_harness.XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return;
+  controlDir_ = pattern;
+  const std::string exitFile = Quoted(controlDir_ + "/exitcode");
+  std::ofstream script(controlDir_ + "/run.sh");
+  script << "cd " << Quoted(dir) << " || exit 1\n"
+         << "export LC_ALL=C.UTF-8 TERM=" << Quoted(term) << "\n"
+         << command << "\n"
+         << "code=$?\n"
+         << after << "\n"
+         << "echo $code > " << exitFile << ".new && mv " << exitFile << ".new " << exitFile << "\n"
+         << "exec sleep 3600\n";
+  script.close();
+  Tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "harness", "sh " + Quoted(controlDir_ + "/run.sh")});
+  started_ = Tmux({"list-panes", "-t", "harness", "-F", "ok"}).rfind("ok", 0) == 0;
+}
+
+TmuxSession::~TmuxSession() {
+  Tmux({"kill-server"});
+  if (!controlDir_.empty()) {
+    const std::string command = "rm -rf " + Quoted(controlDir_);
+    if (std::system(command.c_str()) != 0) return;
+  }
+}
+
+std::string TmuxSession::Tmux(const std::vector<std::string>& arguments) const {
+  std::vector<std::string> full = {"tmux", "-L", socket_, "-f", "/dev/null"};
+  full.insert(full.end(), arguments.begin(), arguments.end());
+  return Run(full);
+}
+
+void TmuxSession::SendKeys(const std::vector<std::string>& names) const {
+  std::vector<std::string> arguments = {"send-keys", "-t", "harness"};
+  arguments.insert(arguments.end(), names.begin(), names.end());
+  Tmux(arguments);
+}
+
+void TmuxSession::SendText(const std::string& literal) const {
+  Tmux({"send-keys", "-t", "harness", "-l", "--", literal});
+}
+
+std::string TmuxSession::PaneFormat(const std::string& format) const {
+  std::string value = Tmux({"display-message", "-p", "-t", "harness", format});
+  if (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
+std::string TmuxSession::Capture(bool withColours) const {
+  if (withColours) return Tmux({"capture-pane", "-p", "-e", "-t", "harness"});
+  return Tmux({"capture-pane", "-p", "-t", "harness"});
+}
+
+std::string TmuxSession::WaitForSettledScreen(int timeoutMs) const {
+  std::string last = Capture(true);
+  for (int waited = 0; waited < timeoutMs; waited += 100) {
+    Sleep(100);
+    const std::string now = Capture(true);
+    if (now == last) break;
+    last = now;
+  }
+  return Capture();
+}
+
+bool TmuxSession::WaitForText(const std::string& text, int timeoutMs) const {
+  for (int waited = 0; waited <= timeoutMs; waited += kPollMs) {
+    if (Capture().find(text) != std::string::npos) return true;
+    Sleep(kPollMs);
+  }
+  return false;
+}
+
+int TmuxSession::WaitForExit(int timeoutMs) const {
+  const std::string path = controlDir_ + "/exitcode";
+  for (int waited = 0; waited <= timeoutMs; waited += kPollMs) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) return std::atoi(ReadFile(path).c_str());
+    Sleep(kPollMs);
+  }
+  return -1;
+}

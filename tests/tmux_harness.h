@@ -1,0 +1,50 @@
+// A real terminal for tests: a program run in a detached 80 x 25 tmux
+// session of its own (its own server socket, no configuration file), with a
+// UTF-8 locale, in a given directory. Keys are sent by tmux's names, the
+// pane is read back as text (with its colours when asked), and the
+// program's exit code and files are there once it has ended. The pane stays
+// open after the program ends, so its last screen can still be read.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class TmuxSession {
+ public:
+  // Runs `command` (a shell command line) in `dir` with LC_ALL=C.UTF-8 and
+  // TERM=`term`; then `after` (a shell command line, run on the same
+  // terminal in `dir`, e.g. "stty -a > modes.txt"), once the program ended.
+  TmuxSession(const std::string& dir, const std::string& command, const std::string& after = "",
+              const std::string& term = "screen");
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  static bool Available();  // tmux is installed
+  bool Started() const { return started_; }
+
+  // tmux key names: "Up", "PageDown", "IC", "F1", "Escape", "Enter",
+  // "BSpace", "C-s", "KP5" ...
+  void SendKeys(const std::vector<std::string>& names) const;
+  void SendText(const std::string& literal) const;  // typed as it is, UTF-8
+
+  // A tmux format expanded for the pane, e.g. "#{keypad_cursor_flag}".
+  std::string PaneFormat(const std::string& format) const;
+
+  // The pane's rows, each ended by "\n"; with colours as escape sequences.
+  std::string Capture(bool withColours = false) const;
+  // The pane once two captures 100 ms apart agree, or after timeoutMs.
+  std::string WaitForSettledScreen(int timeoutMs = 5000) const;
+  // True once the pane shows text, within timeoutMs.
+  bool WaitForText(const std::string& text, int timeoutMs = 5000) const;
+  // The program's exit code once it has ended and `after` has run, or -1
+  // when that takes longer than timeoutMs.
+  int WaitForExit(int timeoutMs = 10000) const;
+
+ private:
+  std::string Tmux(const std::vector<std::string>& arguments) const;
+
+  std::string socket_;
+  std::string controlDir_;  // the script and the exit code, apart from dir
+  bool started_ = false;
+};
