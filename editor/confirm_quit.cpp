@@ -1,0 +1,36 @@
+// The quit question at row 5, column 5.
+#include "confirm_quit.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "console.h"
+#include "editor_texts.h"
+#include "main_screen.h"
+#include "sjis.h"
+
+namespace {
+
+// Made before main, once.
+const std::string question = Sjis("何もしないでＤＯＳへ戻ります。　いいですか？　Ｙ／Ｎ");
+
+}  // namespace
+
+void ConfirmQuit(EditorState& editor) {
+  ClearScreen();
+  SetTextPosition(5, 5);
+  SetTextColor(kWhiteText);
+  Print(question);
+  for (;;) {
+    const uint8_t character = ReadChar();
+    if (character == 'Y' || character == 'y') {
+      Print(HostsetTexts().bell);
+      ClearScreen();
+      std::exit(0);
+    }
+    if (character == 'N' || character == 'n') break;
+  }
+  Print(HostsetTexts().bell);
+  DrawMainScreen(editor);
+  ShowCurrentRow(editor);
+}

@@ -1,0 +1,54 @@
+#include "load_host_table.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "auto_index.h"
+#include "host_file.h"
+#include "host_paths.h"
+
+namespace {
+
+enum class FileState { kMissing, kRegular, kOther };
+
+// kOther: there is something by that name that cannot be read as a file,
+// or whether there is cannot be told.
+FileState Probe(const char* path) {
+  // Non-blocking, so a FIFO in the way cannot hang the start.
+  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileState::kMissing : FileState::kOther;
+  struct stat status{};
+  const bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  close(fd);
+  return regular ? FileState::kRegular : FileState::kOther;
+}
+
+}  // namespace
+
+LoadResult LoadHostTable(EditorState& editor, int argc, char** argv) {
+  const std::string_view argument = argc > 1 ? argv[argc - 1] : "";
+  editor.currentRow = 0;
+  SetField(editor.nttClosingDay, "");
+  SetField(editor.newCarrierClosingDay, "");
+  FillDefaultRows(editor);
+
+  char indexPath[PATH_MAX];
+  if (!BuildHostPath(argument, "HOST.DAT", editor.savePath) ||
+      !BuildHostPath(argument, "ZQT_AUTO.IDX", indexPath)) {
+    return LoadResult::kPathTooLong;
+  }
+  switch (Probe(editor.savePath)) {
+    case FileState::kRegular:
+      return ReadHostFile(editor.savePath, editor) ? LoadResult::kLoaded : LoadResult::kHostFileUnreadable;
+    case FileState::kOther:
+      return LoadResult::kHostFileUnreadable;
+    case FileState::kMissing:
+      break;
+  }
+  // An index that cannot be read counts as missing.
+  if (Probe(indexPath) != FileState::kRegular || !ImportAutoIndex(indexPath, editor)) FillDefaultRows(editor);
+  return LoadResult::kLoaded;
+}

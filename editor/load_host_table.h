@@ -1,0 +1,18 @@
+// Filling the table once at start: HOST.DAT if there is one, else the names
+// of ZQT_AUTO.IDX, else empty rows; in the directory of the last argument
+// or the current one. Fixes the save path.
+#pragma once
+
+#include "editor_state.h"
+
+enum class LoadResult {
+  kLoaded,
+  // HOST.DAT is there but cannot be read: starting without it would
+  // overwrite the real table at the next save.
+  kHostFileUnreadable,
+  kPathTooLong,  // the directory leaves no room for the file names
+};
+
+// The current row becomes 0 and both closing days empty. On
+// kHostFileUnreadable the save path names the HOST.DAT concerned.
+LoadResult LoadHostTable(EditorState& editor, int argc, char** argv);

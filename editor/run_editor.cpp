@@ -1,0 +1,53 @@
+#include "run_editor.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "dispatch.h"
+#include "load_host_table.h"
+#include "main_screen.h"
+#include "screen_fit.h"
+#include "text_builder.h"
+
+namespace {
+
+void WriteError(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = write(STDERR_FILENO, text.data(), text.size());
+    if (written <= 0) return;
+    text.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+// Paths are data: written as they are, never through a format.
+[[noreturn]] void Refuse(std::string_view reason, std::string_view detail) {
+  WriteError("hostset: ");
+  WriteError(reason);
+  WriteError(detail);
+  WriteError("\n");
+  std::exit(1);
+}
+
+}  // namespace
+
+void RunEditor(EditorState& editor, int argc, char** argv) {
+  TerminalSize size{};
+  if (!TerminalFitsScreen(STDOUT_FILENO, size)) {
+    TextBuilder shown;
+    shown.AppendNumber(size.columns).Append(" x ").AppendNumber(size.rows);
+    Refuse("the terminal must be at least 80 x 25 to show the editor; it is ", shown.View());
+  }
+  switch (LoadHostTable(editor, argc, argv)) {
+    case LoadResult::kLoaded:
+      break;
+    case LoadResult::kHostFileUnreadable:
+      Refuse("HOST.DAT is there but cannot be read, so nothing is changed: ", editor.savePath);
+    case LoadResult::kPathTooLong:
+      Refuse("the directory name is longer than the system allows: ", argv[argc - 1]);
+  }
+  DrawMainScreen(editor);
+  for (;;) DispatchKey(editor);
+}

@@ -1,0 +1,98 @@
+// hostset end to end off a terminal: keys piped into standard input, the
+// final screen written to standard output as text, and the files it leaves
+// read back, then priced by ratemark.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "hostset_session.h"
+
+namespace {
+
+TEST(HostsetPiped, TheSessionMakesATableThatRatemarkPrices) {
+  TempDir dir;
+  dir.Write("ZQT_AUTO.IDX", SessionIndex());
+  const HostsetResult result = RunHostset(dir, SessionBytes());
+  EXPECT_EQ(result.program.exitCode, 0) << result.errors;
+  EXPECT_EQ(dir.Read("HOST.DAT"), SessionHostDat("25", "10"));
+  EXPECT_EQ(dir.Read("ZQT_AUTO.IDX"), SessionIndex());
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"HOST.DAT", "ZQT_AUTO.IDX"}));
+  EXPECT_EQ(result.program.output, kClosingScreen);
+  EXPECT_EQ(PricedBy(dir), SessionLog::Lines(SessionLog().annotated));
+}
+
+TEST(HostsetPiped, SavingALoadedTableUnchangedKeepsItsRows) {
+  TempDir dir;
+  dir.Write("HOST.DAT", SessionHostDat("25", "10"));
+  // The closing days are asked again: RETURN at both prompts leaves them empty.
+  const HostsetResult result = RunHostset(dir, "\x1b[21~\r\r");
+  EXPECT_EQ(result.program.exitCode, 0) << result.errors;
+  EXPECT_EQ(dir.Read("HOST.DAT"), RowLines(SessionHostDat("25", "10")) + "\r\n\r\n");
+}
+
+TEST(HostsetPiped, EscThenYLeavesTheDiskUntouched) {
+  struct Case {
+    const char* what;
+    bool withTable;
+  };
+  for (const Case& c : {Case{"with a table", true}, Case{"with nothing", false}}) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    if (c.withTable) dir.Write("HOST.DAT", SessionHostDat("20", "5"));
+    const std::vector<std::string> before = dir.Names();
+    // Edits, and ESC answered with "x" (ignored), "n" (back) and at last "y".
+    const HostsetResult result = RunHostset(dir, "2" "5" "\x1b[2~GONE\r" "\x1bxn" "\x1b" "y");
+    EXPECT_EQ(result.program.exitCode, 0) << result.errors;
+    EXPECT_EQ(dir.Names(), before);
+    if (c.withTable) {
+      EXPECT_EQ(dir.Read("HOST.DAT"), SessionHostDat("20", "5"));
+    }
+    EXPECT_EQ(result.program.output, "");  // the screen was cleared
+  }
+}
+
+TEST(HostsetPiped, TheLastArgumentNamesTheDirectory) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.File("zqt").c_str(), 0755), 0);
+  dir.Write("zqt/ZQT_AUTO.IDX", SessionIndex());
+  const HostsetResult result = RunHostset(dir, SessionBytes(), {"ignored/", "A:zqt\\ACCESS.LOG"});
+  EXPECT_EQ(result.program.exitCode, 0) << result.errors;
+  EXPECT_EQ(dir.Read("zqt/HOST.DAT"), SessionHostDat("25", "10"));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"zqt"}));
+}
+
+// The message of the closing screen would claim success: the user is told,
+// and the editor comes back with every edit for another try.
+TEST(HostsetPiped, ASaveThatFailsKeepsTheOldTableAndTheSession) {
+  TempDir dir;
+  dir.Write("HOST.DAT", SessionHostDat("20", "5"));
+  ASSERT_EQ(mkdir(dir.File("HOST.DAT.tmp").c_str(), 0755), 0);
+  const HostsetResult result = RunHostset(dir, "2" "4" "\x1b[21~" "1" "\r" "x" "\x1b[21~" "1" "\r");
+  EXPECT_EQ(result.program.exitCode, 1);  // the input ends at the second message
+  EXPECT_NE(result.errors.find("input ended"), std::string::npos) << result.errors;
+  EXPECT_EQ(dir.Read("HOST.DAT"), SessionHostDat("20", "5"));
+  EXPECT_EQ(result.program.output, "\n\n\n\n              ＨＯＳＴ．ＤＡＴが書き込めません！\n");
+}
+
+TEST(HostsetPiped, AnUnreadableTableStopsTheStart) {
+  TempDir dir;
+  dir.Write("ZQT_AUTO.IDX", SessionIndex());
+  ASSERT_EQ(mkdir(dir.File("HOST.DAT").c_str(), 0755), 0);
+  const HostsetResult result = RunHostset(dir, SessionBytes());
+  EXPECT_EQ(result.program.exitCode, 1);
+  EXPECT_EQ(result.errors, "hostset: HOST.DAT is there but cannot be read, so nothing is changed: HOST.DAT\n");
+  EXPECT_EQ(result.program.output, "");  // nothing drawn
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"HOST.DAT", "ZQT_AUTO.IDX"}));
+}
+
+TEST(HostsetPiped, InputThatEndsMidSessionWritesNothing) {
+  TempDir dir;
+  dir.Write("ZQT_AUTO.IDX", SessionIndex());
+  const std::string bytes = SessionBytes();
+  const HostsetResult result = RunHostset(dir, bytes.substr(0, bytes.size() - 3));  // before the last RETURN
+  EXPECT_EQ(result.program.exitCode, 1);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"ZQT_AUTO.IDX"}));
+}
+
+}  // namespace
