@@ -99,6 +99,13 @@ bool Streams(const ConsoleState& console) {
          !console.screen.opened;
 }
 
+// A resized window may have lost or moved what it showed: draw it all.
+void NoticeResize(ConsoleState& console) {
+  if (!TakeResize() || console.mode != ConsoleMode::LiveTerminal) return;
+  console.hasShown = false;
+  console.dirty = true;
+}
+
 void Present(ConsoleState& console) {
   console.output.clear();
   if (console.hasShown) {
@@ -118,6 +125,7 @@ void Present(ConsoleState& console) {
 void Changed(ConsoleState& console) {
   console.dirty = true;
   if (!DrawsLive(console)) return;
+  NoticeResize(console);
   if (NowMs() - console.lastFrameMs < kFrameIntervalMs) return;
   Present(console);
 }
@@ -147,6 +155,7 @@ void StartConsole() {
   std::setlocale(LC_CTYPE, "");
   console.charset = OutputCharset::FromLocale();
   console.mode = TerminalMode(console);
+  if (console.mode == ConsoleMode::LiveTerminal) InstallResizeHandler();
   console.keyboard = Keyboard();  // keys from standard input from now on
   std::atexit(EndConsole);
 }
@@ -157,6 +166,7 @@ void EndConsole() {
     case ConsoleMode::MemoryOnly:
       break;
     case ConsoleMode::LiveTerminal:
+      NoticeResize(console);
       if (console.screen.opened) {
         if (console.dirty || !console.hasShown) Present(console);
         console.output = console.caps.sgr0 + console.caps.cnorm;
@@ -233,6 +243,7 @@ void DrawBox(int x1, int y1, int x2, int y2) {
 
 void RefreshScreen() {
   ConsoleState& console = Console();
+  NoticeResize(console);
   if (DrawsLive(console) && (console.dirty || !console.hasShown)) Present(console);
 }
 

@@ -7,8 +7,10 @@
 namespace {
 
 volatile std::sig_atomic_t pendingSignal = 0;
+volatile std::sig_atomic_t resized = 0;
 
 void RecordSignal(int number) { pendingSignal = number; }
+void RecordResize(int) { resized = 1; }
 
 }  // namespace
 
@@ -21,3 +23,17 @@ void InstallInterruptHandlers() {
 }
 
 int PendingSignal() { return pendingSignal; }
+
+void InstallResizeHandler() {
+  struct sigaction action {};
+  action.sa_handler = RecordResize;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &action, nullptr);
+}
+
+bool TakeResize() {
+  if (resized == 0) return false;
+  resized = 0;
+  return true;
+}

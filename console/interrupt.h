@@ -9,3 +9,8 @@ void InstallInterruptHandlers();
 
 // 0, or the number of the last of those signals that arrived.
 int PendingSignal();
+
+// A resized terminal window: recorded like the signals above (SIGWINCH,
+// with SA_RESTART), taken by the console when it next draws.
+void InstallResizeHandler();
+bool TakeResize();  // true once after each resize

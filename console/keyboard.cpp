@@ -79,6 +79,8 @@ bool Keyboard::FillBuffer(void (*beforeWait)(), KeyboardEvent& stop) {
     case InputStatus::TimedOut:
       decoder_.WaitRanOut();
       return true;
+    case InputStatus::Woken:
+      return true;  // no bytes: the next wait comes after beforeWait again
     case InputStatus::Ended:
       // A raw terminal has no end of input: it was hung up.
       if (source_ == Source::Terminal) {

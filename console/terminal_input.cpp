@@ -76,6 +76,8 @@ InputRead ReadInput(int fd, uint8_t* buffer, size_t capacity, int waitMs) {
     if (ready > 0) return Read(fd, buffer, capacity);
     if (ready == 0) return {InputStatus::TimedOut, 0, 0};
     if (error != EINTR) return {InputStatus::Ended, 0, 0};
-    // EINTR: the loop's check tells whether it was one of ours.
+    // EINTR: one of ours ends the read at the loop's check; any other
+    // (a resized window) lets the caller redraw before waiting again.
+    if (PendingSignal() == 0) return {InputStatus::Woken, 0, 0};
   }
 }

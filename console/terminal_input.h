@@ -21,6 +21,7 @@ enum class InputStatus {
   Ended,     // the input has ended
   HungUp,    // the terminal went away (its window was closed)
   Signal,    // SIGINT, SIGTERM or SIGHUP arrived; signal holds it
+  Woken,     // another signal (a resized window) ended the wait early
 };
 
 struct InputRead {

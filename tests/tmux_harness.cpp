@@ -125,6 +125,10 @@ void TmuxSession::SendText(const std::string& literal) const {
   Tmux({"send-keys", "-t", "harness", "-l", "--", literal});
 }
 
+void TmuxSession::Resize(int columns, int rows) const {
+  Tmux({"resize-window", "-t", "harness", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
 std::string TmuxSession::PaneFormat(const std::string& format) const {
   std::string value = Tmux({"display-message", "-p", "-t", "harness", format});
   if (!value.empty() && value.back() == '\n') value.pop_back();

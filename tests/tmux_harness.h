@@ -28,6 +28,9 @@ class TmuxSession {
   void SendKeys(const std::vector<std::string>& names) const;
   void SendText(const std::string& literal) const;  // typed as it is, UTF-8
 
+  // Resizes the window; the program gets SIGWINCH.
+  void Resize(int columns, int rows) const;
+
   // A tmux format expanded for the pane, e.g. "#{keypad_cursor_flag}".
   std::string PaneFormat(const std::string& format) const;
 
