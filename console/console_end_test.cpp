@@ -17,6 +17,7 @@
 #include "interrupt.h"
 #include "sjis.h"
 #include "terminal_caps.h"
+#include "test_child.h"
 #include "test_terminal.h"
 
 namespace {
@@ -27,28 +28,6 @@ struct ChildRun {
 };
 
 using Scenario = void (*)();
-
-std::string ReadAll(int fd) {
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got > 0) {
-      bytes.append(buffer, static_cast<size_t>(got));
-    } else if (got < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return bytes;  // end of file, or EIO once the terminal's far side is closed
-    }
-  }
-}
-
-int ExitCode(pid_t child) {
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 [[noreturn]] void RunChild(int outputFd, Scenario scenario) {
   dup2(outputFd, STDOUT_FILENO);
@@ -96,21 +75,6 @@ ChildRun OnTerminal(Scenario scenario, int rows, int columns) {
   close(master);
   run.exitCode = ExitCode(child);
   return run;
-}
-
-// Asked in a child of its own, so this process never loads a terminal.
-bool TerminfoKnowsXterm() {
-  static const bool known = [] {
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-      setenv("TERM", "xterm", 1);
-      TerminalCaps caps;
-      _exit(ReadTerminalCaps(STDERR_FILENO, caps) ? 0 : 1);
-    }
-    return ExitCode(child) == 0;
-  }();
-  return known;
 }
 
 TEST(ConsoleOffTerminal, FinalScreenIsWrittenAsTextOnce) {

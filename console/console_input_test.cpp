@@ -11,6 +11,7 @@
 
 #include "console.h"
 #include "screen_text.h"
+#include "test_child.h"
 
 namespace {
 
@@ -73,22 +74,6 @@ struct PipedRun {
   std::string errors;
 };
 
-std::string ReadAll(int fd) {
-  std::string bytes;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got > 0) {
-      bytes.append(buffer, static_cast<size_t>(got));
-    } else if (got < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return bytes;
-    }
-  }
-}
-
-// A child reading `keys` from a pipe, writing to a pipe: no terminal at all.
 PipedRun RunPiped(void (*scenario)(), const std::string& keys) {
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};

@@ -22,6 +22,7 @@
 #include "interrupt.h"
 #include "terminal_caps.h"
 #include "test_terminal.h"
+#include "test_child.h"
 
 namespace {
 
@@ -130,23 +131,6 @@ void WaitForKeyOnOpenScreen() {
   ShowCursor(0);
   Print("waiting");
   ReadKey();
-}
-
-// Asked in a child of its own, so this process never loads a terminal.
-bool TerminfoKnowsXterm() {
-  static const bool known = [] {
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-      setenv("TERM", "xterm", 1);
-      TerminalCaps caps;
-      _exit(ReadTerminalCaps(STDERR_FILENO, caps) ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }();
-  return known;
 }
 
 class TerminalInput : public ::testing::Test {
