@@ -3,33 +3,20 @@
 // symbols and full-width forms are wide; everything else is ambiguous here.
 #include "glyph_width.h"
 
-#include <cstddef>
+#include "char_ranges.h"
 
 namespace {
 
-struct Range {
-  char32_t first;
-  char32_t last;
-};
-
-constexpr Range kNarrow[] = {
+constexpr CharRange kNarrow[] = {
     {0x0020, 0x007E}, {0x00A2, 0x00A3}, {0x00A5, 0x00A6}, {0x00AC, 0x00AC},
     {0x00AF, 0x00AF}, {0xFF61, 0xFFDC}, {0xFFE8, 0xFFEE},
 };
 
-constexpr Range kWide[] = {
+constexpr CharRange kWide[] = {
     {0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF},
     {0x4E00, 0x9FFF}, {0xA000, 0xA4CF}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF},
     {0xFE30, 0xFE4F}, {0xFF01, 0xFF60}, {0xFFE0, 0xFFE6},
 };
-
-template <size_t N>
-bool InRanges(const Range (&ranges)[N], char32_t glyph) {
-  for (const Range& range : ranges) {
-    if (glyph >= range.first && glyph <= range.last) return true;
-  }
-  return false;
-}
 
 }  // namespace
 

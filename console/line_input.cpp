@@ -6,31 +6,22 @@
 #include <array>
 #include <cstdint>
 
+#include "char_ranges.h"
 #include "screen_writer.h"
 #include "sjis_inverse.h"
 
 namespace {
 
-struct Range {
-  char32_t first;
-  char32_t last;
-};
-
 // Control, private-use and format characters: never stored, though CP932
 // maps its user-defined area to private use.
-constexpr Range kUnprintable[] = {
+constexpr CharRange kUnprintable[] = {
     {0x0000, 0x001F},   {0x007F, 0x009F},   {0x00AD, 0x00AD},   {0x0600, 0x0605},
     {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x180E, 0x180E},
     {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x206F},   {0xD800, 0xF8FF},
     {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0xFFFE, 0xFFFF},   {0xF0000, 0x10FFFF},
 };
 
-bool IsPrintable(char32_t character) {
-  for (const Range& range : kUnprintable) {
-    if (character >= range.first && character <= range.last) return false;
-  }
-  return true;
-}
+bool IsPrintable(char32_t character) { return !InRanges(kUnprintable, character); }
 
 struct Placed {
   int row;  // screen row when the line began counting, plus rows scrolled since
