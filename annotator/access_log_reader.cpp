@@ -1,4 +1,4 @@
-#include "access_log_reader.h"
+#include "annotator/access_log_reader.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "durable_file.h"
-#include "interrupt.h"
-#include "ratemark_run.h"
+#include "hosttable/durable_file.h"
+#include "console/interrupt.h"
+#include "annotator/ratemark_run.h"
 
 namespace {
 

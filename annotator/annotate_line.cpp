@@ -1,11 +1,11 @@
-#include "annotate_line.h"
+#include "annotator/annotate_line.h"
 
 #include <cstring>
 #include <string_view>
 
-#include "number_text.h"
-#include "ratemark_texts.h"
-#include "tariff.h"
+#include "hosttable/number_text.h"
+#include "annotator/ratemark_texts.h"
+#include "annotator/tariff.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // field at 59-67.
 #pragma once
 
-#include "ratemark_run.h"
+#include "annotator/ratemark_run.h"
 
 // Works on run.lineBuffer / run.lineLength, the line without its line end;
 // sets the call's date, host, duration, rate and charge.

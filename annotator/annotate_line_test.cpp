@@ -1,8 +1,8 @@
-#include "annotate_line.h"
+#include "annotator/annotate_line.h"
 
 #include <gtest/gtest.h>
 
-#include "run_fixture.h"
+#include "annotator/run_fixture.h"
 
 namespace {
 

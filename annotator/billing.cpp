@@ -1,10 +1,10 @@
-#include "billing.h"
+#include "annotator/billing.h"
 
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "ratemark_texts.h"
+#include "annotator/ratemark_texts.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // indexed by month number 0 to 12; 0 collects month 0 and damaged months.
 #pragma once
 
-#include "ratemark_run.h"
+#include "annotator/ratemark_run.h"
 
 void ClearMonthTotals(RatemarkRun& run);
 // Moves callMonth to the billing month by the carrier's closing day.

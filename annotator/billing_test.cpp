@@ -1,8 +1,8 @@
-#include "billing.h"
+#include "annotator/billing.h"
 
 #include <gtest/gtest.h>
 
-#include "run_fixture.h"
+#include "annotator/run_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Weekday congruence and the fixed holiday table. Months 1..12, days from 1,
 // weekday 0 Sunday; all arithmetic is 16-bit signed, truncating division.
-#include "calendar.h"
+#include "annotator/calendar.h"
 
 namespace {
 

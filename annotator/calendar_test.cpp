@@ -1,4 +1,4 @@
-#include "calendar.h"
+#include "annotator/calendar.h"
 
 #include <gtest/gtest.h>
 

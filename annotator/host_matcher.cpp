@@ -1,7 +1,7 @@
 // The host search of a log line, plain and as an Aho-Corasick automaton.
 // Bytes are unsigned; a Shift-JIS byte is matched like any other, so a name
 // may match across a character boundary, as a plain byte search does.
-#include "host_matcher.h"
+#include "annotator/host_matcher.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host_table.h"
+#include "hosttable/host_table.h"
 
 // The definition itself: each name searched in turn. Kept as the yardstick
 // for HostMatcher.

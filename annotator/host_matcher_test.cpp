@@ -1,4 +1,4 @@
-#include "host_matcher.h"
+#include "annotator/host_matcher.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sjis.h"
+#include "console/sjis.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // ratemark: prices the new calls of ACCESS.LOG in the current directory.
-#include "console.h"
-#include "interrupt.h"
-#include "ratemark.h"
+#include "console/console.h"
+#include "console/interrupt.h"
+#include "annotator/ratemark.h"
 
 namespace {
 RatemarkRun run;  // fixed-size, about a megabyte: not on the stack

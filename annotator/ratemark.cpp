@@ -2,23 +2,23 @@
 // written, synced and closed before the summary, and only then renamed over
 // ACCESS.LOG in one step. Any failure before that keeps ACCESS.LOG as it was
 // and removes ACCESS.TEL.
-#include "ratemark.h"
+#include "annotator/ratemark.h"
 
 #include <sys/stat.h>
 
 #include <cstring>
 #include <ctime>
 
-#include "access_log_reader.h"
-#include "annotate_line.h"
-#include "billing.h"
-#include "console.h"
-#include "durable_file.h"
-#include "interrupt.h"
-#include "ratemark_texts.h"
-#include "show_line.h"
-#include "summary.h"
-#include "text_reader.h"
+#include "annotator/access_log_reader.h"
+#include "annotator/annotate_line.h"
+#include "annotator/billing.h"
+#include "console/console.h"
+#include "hosttable/durable_file.h"
+#include "console/interrupt.h"
+#include "annotator/ratemark_texts.h"
+#include "annotator/show_line.h"
+#include "annotator/summary.h"
+#include "hosttable/text_reader.h"
 
 namespace {
 

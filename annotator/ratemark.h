@@ -2,7 +2,7 @@
 // writes ACCESS.TEL, the summary, and the copy put in the place of the log.
 #pragma once
 
-#include "ratemark_run.h"
+#include "annotator/ratemark_run.h"
 
 // Returns the exit code: 0 after a complete run, 1 when a file cannot be
 // read or written, 128 + the signal's number when interrupted.

@@ -1,4 +1,4 @@
-#include "ratemark_run.h"
+#include "annotator/ratemark_run.h"
 
 #include <cstring>
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host_matcher.h"
-#include "host_table.h"
+#include "annotator/host_matcher.h"
+#include "hosttable/host_table.h"
 
 inline constexpr int kMonthSlots = 13;  // 0 collects month 0 and damaged months
 inline constexpr size_t kLineLimit = 79;  // bytes of a log line, line end included

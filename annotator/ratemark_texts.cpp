@@ -1,6 +1,6 @@
-#include "ratemark_texts.h"
+#include "annotator/ratemark_texts.h"
 
-#include "sjis.h"
+#include "console/sjis.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "ratemark_run.h"
-#include "sjis.h"
+#include "annotator/ratemark_run.h"
+#include "console/sjis.h"
 
 struct TestHost {
   const char* name;       // UTF-8

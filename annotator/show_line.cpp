@@ -1,10 +1,10 @@
-#include "show_line.h"
+#include "annotator/show_line.h"
 
 #include <string_view>
 
-#include "console.h"
-#include "ratemark_texts.h"
-#include "text_builder.h"
+#include "console/console.h"
+#include "annotator/ratemark_texts.h"
+#include "hosttable/text_builder.h"
 
 namespace {
 

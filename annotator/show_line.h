@@ -2,6 +2,6 @@
 // written, older calls shown only as the date header in row 1.
 #pragma once
 
-#include "ratemark_run.h"
+#include "annotator/ratemark_run.h"
 
 void ShowLine(RatemarkRun& run);

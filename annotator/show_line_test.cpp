@@ -1,10 +1,10 @@
-#include "show_line.h"
+#include "annotator/show_line.h"
 
 #include <gtest/gtest.h>
 
-#include "console.h"
-#include "run_fixture.h"
-#include "screen_text.h"
+#include "console/console.h"
+#include "annotator/run_fixture.h"
+#include "console/screen_text.h"
 
 namespace {
 

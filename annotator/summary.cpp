@@ -1,8 +1,8 @@
-#include "summary.h"
+#include "annotator/summary.h"
 
-#include "console.h"
-#include "ratemark_texts.h"
-#include "text_builder.h"
+#include "console/console.h"
+#include "annotator/ratemark_texts.h"
+#include "hosttable/text_builder.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ratemark_run.h"
+#include "annotator/ratemark_run.h"
 
 // An amount with "," between groups of three digits, every digit kept.
 struct AmountText {

@@ -1,12 +1,12 @@
-#include "summary.h"
+#include "annotator/summary.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "console.h"
-#include "run_fixture.h"
-#include "screen_text.h"
+#include "console/console.h"
+#include "annotator/run_fixture.h"
+#include "console/screen_text.h"
 
 namespace {
 

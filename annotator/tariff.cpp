@@ -1,12 +1,12 @@
 // Tariff tables by carrier, the time bands and the charge arithmetic. Hours
 // are whole numbers from the log line: day band 8..18, evening 19..22, night
 // everything else, out-of-range values included.
-#include "tariff.h"
+#include "annotator/tariff.h"
 
 #include <cmath>
 #include <span>
 
-#include "calendar.h"
+#include "annotator/calendar.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "host_table.h"
+#include "hosttable/host_table.h"
 
 // callRate of a call that gets no charge: no host, or no code chosen.
 inline constexpr float kNoRate = 0.0f;

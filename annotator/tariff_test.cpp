@@ -1,4 +1,4 @@
-#include "tariff.h"
+#include "annotator/tariff.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sjis.h"
+#include "console/sjis.h"
 
 namespace {
 

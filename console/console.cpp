@@ -19,7 +19,7 @@
 // the interrupt signals and the end of input end the program from inside
 // the key operations, through exit, so the exit handler shows the screen
 // and puts the terminal's modes back.
-#include "console.h"
+#include "console/console.h"
 
 #include <unistd.h>
 
@@ -31,17 +31,17 @@
 #include <ctime>
 #include <string>
 
-#include "interrupt.h"
-#include "keyboard.h"
-#include "line_input.h"
-#include "output_charset.h"
-#include "presenter.h"
-#include "screen_ops.h"
-#include "screen_text.h"
-#include "screen_writer.h"
-#include "stream_text.h"
-#include "terminal_caps.h"
-#include "terminal_input.h"
+#include "console/interrupt.h"
+#include "console/keyboard.h"
+#include "console/line_input.h"
+#include "console/output_charset.h"
+#include "console/presenter.h"
+#include "console/screen_ops.h"
+#include "console/screen_text.h"
+#include "console/screen_writer.h"
+#include "console/stream_text.h"
+#include "console/terminal_caps.h"
+#include "console/terminal_input.h"
 
 namespace {
 

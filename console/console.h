@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "key_codes.h"
-#include "screen_model.h"
+#include "console/key_codes.h"
+#include "console/screen_model.h"
 
 // Attaches the screen to the process's standard output: decides between a
 // live terminal, a terminal too small to show the screen, and no terminal at

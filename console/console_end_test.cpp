@@ -2,7 +2,7 @@
 // standard output on a pipe or on a pseudo-terminal of a chosen size, ends
 // the way a program ends (exit, with the console's exit handler), and the
 // bytes it wrote are looked at here.
-#include "console.h"
+#include "console/console.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,11 +14,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "interrupt.h"
-#include "sjis.h"
-#include "terminal_caps.h"
-#include "test_child.h"
-#include "test_terminal.h"
+#include "console/interrupt.h"
+#include "console/sjis.h"
+#include "console/terminal_caps.h"
+#include "console/test_child.h"
+#include "console/test_terminal.h"
 
 namespace {
 

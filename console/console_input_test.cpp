@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "console.h"
-#include "screen_text.h"
-#include "test_child.h"
+#include "console/console.h"
+#include "console/screen_text.h"
+#include "console/test_child.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The console API without StartConsole: everything acts on the screen in
 // memory only.
-#include "console.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 
-#include "screen_text.h"
-#include "sjis.h"
+#include "console/screen_text.h"
+#include "console/sjis.h"
 
 namespace {
 

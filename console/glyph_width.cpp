@@ -1,9 +1,9 @@
 // A short table of the East Asian Width ranges that Shift-JIS text reaches:
 // ASCII, the yen sign and half-width katakana are narrow; kana, kanji, CJK
 // symbols and full-width forms are wide; everything else is ambiguous here.
-#include "glyph_width.h"
+#include "console/glyph_width.h"
 
-#include "char_ranges.h"
+#include "console/char_ranges.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Strict UTF-8 by hand (no overlong forms, no surrogates, nothing above
 // U+10FFFF); any other set through iconv to UTF-32, asked again with each
 // new byte until it gives one character.
-#include "input_charset.h"
+#include "console/input_charset.h"
 
 #include <iconv.h>
 #include <langinfo.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <string>
 
-#include "output_charset.h"
+#include "console/output_charset.h"
 
 struct InputCharset::Converter {
   iconv_t handle;

@@ -1,5 +1,5 @@
 // One character at a time from the bytes held so far.
-#include "input_charset.h"
+#include "console/input_charset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Async-signal-safe by construction: the handler stores one number.
-#include "interrupt.h"
+#include "console/interrupt.h"
 
 #include <csignal>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "interrupt.h"
+#include "console/interrupt.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

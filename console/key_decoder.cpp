@@ -1,7 +1,7 @@
 // A small state machine: ground, after ESC, inside ESC "[" or ESC "O", and
 // inside a character of the input charset. Byte positions in a held
 // sequence count from 0 at its ESC.
-#include "key_decoder.h"
+#include "console/key_decoder.h"
 
 #include <algorithm>
 

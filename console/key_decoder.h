@@ -27,8 +27,8 @@
 #include <string_view>
 #include <utility>
 
-#include "input_charset.h"
-#include "key_codes.h"
+#include "console/input_charset.h"
+#include "console/key_codes.h"
 
 enum class KeyKind : uint8_t { Key, Interrupt };
 

@@ -1,6 +1,6 @@
 // The decoder on byte streams: each case is the bytes a terminal (or a
 // pipe) sends and the keys they must give.
-#include "key_decoder.h"
+#include "console/key_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Bytes go into the decoder one at a time, and only until it has a key, so
 // the rest of a read waits in the buffer for the next call.
-#include "keyboard.h"
+#include "console/keyboard.h"
 
 #include <unistd.h>
 
 #include <csignal>
 
-#include "input_charset.h"
-#include "interrupt.h"
-#include "terminal_input.h"
-#include "terminal_keys.h"
+#include "console/input_charset.h"
+#include "console/interrupt.h"
+#include "console/terminal_input.h"
+#include "console/terminal_keys.h"
 
 void Keyboard::UseTestInput(std::string_view bytes) {
   *this = Keyboard();

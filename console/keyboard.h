@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "key_decoder.h"
+#include "console/key_decoder.h"
 
 enum class KeyboardEventKind { Key, Interrupt, Ended, Signal };
 

@@ -1,6 +1,6 @@
 // The key source over real descriptors in this process: a pipe (off a
 // terminal) and a pseudo-terminal (raw mode, the wait after a lone ESC).
-#include "keyboard.h"
+#include "console/keyboard.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <chrono>
 #include <string>
 
-#include "terminal_input.h"
+#include "console/terminal_input.h"
 
 namespace {
 

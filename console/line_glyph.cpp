@@ -1,6 +1,6 @@
 // Strokes found per cell from the dots, then one glyph chosen by table.
 // Rows and columns from 1, dots from 0.
-#include "line_glyph.h"
+#include "console/line_glyph.h"
 
 namespace {
 

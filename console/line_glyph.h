@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "screen_model.h"
+#include "console/screen_model.h"
 
 struct LineGlyph {
   char32_t glyph = 0;   // 0: nothing to show

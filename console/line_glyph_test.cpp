@@ -1,11 +1,11 @@
-#include "line_glyph.h"
+#include "console/line_glyph.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "screen_ops.h"
-#include "sjis.h"
+#include "console/screen_ops.h"
+#include "console/sjis.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Each taken character keeps where it began. Rows are kept counted from
 // the screen's rows when the line began plus the rows scrolled since, so a
 // line that scrolls the screen still finds its characters.
-#include "line_input.h"
+#include "console/line_input.h"
 
 #include <array>
 #include <cstdint>
 
-#include "char_ranges.h"
-#include "screen_writer.h"
-#include "sjis_inverse.h"
+#include "console/char_ranges.h"
+#include "console/screen_writer.h"
+#include "console/sjis_inverse.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <cstddef>
 
-#include "key_decoder.h"
-#include "screen_model.h"
+#include "console/key_decoder.h"
+#include "console/screen_model.h"
 
 class KeySource {
  public:

@@ -1,13 +1,13 @@
 // Line input over a screen in memory, with keys decoded from scripted reads.
-#include "line_input.h"
+#include "console/line_input.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "screen_ops.h"
-#include "screen_writer.h"
+#include "console/screen_ops.h"
+#include "console/screen_writer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // iconv for sets other than UTF-8; its shift state is reset around each
 // character so stateful sets stay correct whatever follows.
-#include "output_charset.h"
+#include "console/output_charset.h"
 
 #include <iconv.h>
 #include <langinfo.h>
@@ -9,7 +9,7 @@
 #include <cctype>
 #include <cstdint>
 
-#include "sjis.h"
+#include "console/sjis.h"
 
 struct OutputCharset::Converter {
   iconv_t handle;

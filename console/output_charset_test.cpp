@@ -1,4 +1,4 @@
-#include "output_charset.h"
+#include "console/output_charset.h"
 
 #include <gtest/gtest.h>
 

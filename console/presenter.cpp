@@ -1,13 +1,13 @@
 // The frame difference, row by row, column by column, with the terminal's
 // cursor and attributes tracked so moves and colour changes are sent only
 // when needed. Rows and columns from 1.
-#include "presenter.h"
+#include "console/presenter.h"
 
 #include <algorithm>
 #include <array>
 
-#include "glyph_width.h"
-#include "line_glyph.h"
+#include "console/glyph_width.h"
+#include "console/line_glyph.h"
 
 namespace {
 

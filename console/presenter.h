@@ -14,9 +14,9 @@
 
 #include <string>
 
-#include "output_charset.h"
-#include "screen_model.h"
-#include "terminal_caps.h"
+#include "console/output_charset.h"
+#include "console/screen_model.h"
+#include "console/terminal_caps.h"
 
 // Appends to out what turns a terminal showing `shown` into `now`.
 void PresentFrame(const ScreenModel& shown, const ScreenModel& now, const TerminalCaps& caps,

@@ -1,14 +1,14 @@
-#include "presenter.h"
+#include "console/presenter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "screen_ops.h"
-#include "screen_text.h"
-#include "screen_writer.h"
-#include "sjis.h"
-#include "test_terminal.h"
+#include "console/screen_ops.h"
+#include "console/screen_text.h"
+#include "console/screen_writer.h"
+#include "console/sjis.h"
+#include "console/test_terminal.h"
 
 namespace {
 

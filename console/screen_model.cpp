@@ -1,10 +1,10 @@
 // The screen value: text cells in a ring of rows, the graphics plane as one
 // colour index per dot. Rows and columns from 1; dots from 0.
-#include "screen_model.h"
+#include "console/screen_model.h"
 
 #include <algorithm>
 
-#include "sjis.h"
+#include "console/sjis.h"
 
 TextAttribute AttributeOf(int colourNumber) {
   TextAttribute attribute;

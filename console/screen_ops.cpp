@@ -1,5 +1,5 @@
 // Operations on the screen value. Rows and columns from 1; dots from 0.
-#include "screen_ops.h"
+#include "console/screen_ops.h"
 
 #include <algorithm>
 #include <cstdint>

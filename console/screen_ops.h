@@ -3,7 +3,7 @@
 // count from 1; graphics dots from 0, (0, 0) top left.
 #pragma once
 
-#include "screen_model.h"
+#include "console/screen_model.h"
 
 // The first call acts as ClearScreen; later calls do nothing.
 void OpenScreen(ScreenModel& screen);

@@ -1,4 +1,4 @@
-#include "screen_ops.h"
+#include "console/screen_ops.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <tuple>
 #include <utility>
 
-#include "screen_text.h"
-#include "screen_writer.h"
+#include "console/screen_text.h"
+#include "console/screen_writer.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Text form of the screen, row by row from row 1. A pair that CP932 cannot
 // decode gives one U+FFFD for its two cells.
-#include "screen_text.h"
+#include "console/screen_text.h"
 
-#include "sjis.h"
+#include "console/sjis.h"
 
 namespace {
 

@@ -5,6 +5,6 @@
 
 #include <string>
 
-#include "screen_model.h"
+#include "console/screen_model.h"
 
 std::string ScreenText(const ScreenModel& screen);

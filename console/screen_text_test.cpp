@@ -1,9 +1,9 @@
-#include "screen_text.h"
+#include "console/screen_text.h"
 
 #include <gtest/gtest.h>
 
-#include "screen_writer.h"
-#include "sjis.h"
+#include "console/screen_writer.h"
+#include "console/sjis.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Per byte, no allocation: ratemark writes one line per log line through
 // here. Rows and columns from 1.
-#include "screen_writer.h"
+#include "console/screen_writer.h"
 
 #include <cstdint>
 
-#include "sjis.h"
+#include "console/sjis.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "screen_model.h"
+#include "console/screen_model.h"
 
 // Writes Shift-JIS bytes at the screen cursor in the current text colour.
 // Each call is decoded on its own: a lead byte that ends the call is a byte

@@ -1,11 +1,11 @@
-#include "screen_writer.h"
+#include "console/screen_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "screen_text.h"
-#include "sjis.h"
+#include "console/screen_text.h"
+#include "console/sjis.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Conversion goes through iconv's CP932, which (unlike its SHIFT_JIS) has
 // the Microsoft extensions and maps U+FF5E "～" to 0x8160.
-#include "sjis.h"
+#include "console/sjis.h"
 
 #include <iconv.h>
 

@@ -1,12 +1,12 @@
 // Where CP932 has one character at two codes (NEC's and IBM's extensions),
 // the first code wins except that IBM's (0xFA40 on) win over the NEC-
 // selected copies of them (0xED40-0xEEFC), as Windows converts.
-#include "sjis_inverse.h"
+#include "console/sjis_inverse.h"
 
 #include <array>
 #include <cstddef>
 
-#include "sjis.h"
+#include "console/sjis.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Typed characters to Shift-JIS codes: the inverse of what the screen shows.
-#include "sjis_inverse.h"
+#include "console/sjis_inverse.h"
 
 #include <gtest/gtest.h>
 
-#include "sjis.h"
+#include "console/sjis.h"
 
 namespace {
 

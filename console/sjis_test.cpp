@@ -1,4 +1,4 @@
-#include "sjis.h"
+#include "console/sjis.h"
 
 #include <gtest/gtest.h>
 

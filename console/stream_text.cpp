@@ -1,10 +1,10 @@
 // Decodes Shift-JIS as the screen writer does, each call on its own.
-#include "stream_text.h"
+#include "console/stream_text.h"
 
 #include <cstdint>
 
-#include "screen_model.h"
-#include "sjis.h"
+#include "console/screen_model.h"
+#include "console/sjis.h"
 
 void AppendStreamText(std::string& out, std::string_view sjisBytes, const OutputCharset& charset,
                       const std::string& bell) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "output_charset.h"
+#include "console/output_charset.h"
 
 void AppendStreamText(std::string& out, std::string_view sjisBytes, const OutputCharset& charset,
                       const std::string& bell);

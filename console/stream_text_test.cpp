@@ -1,8 +1,8 @@
-#include "stream_text.h"
+#include "console/stream_text.h"
 
 #include <gtest/gtest.h>
 
-#include "sjis.h"
+#include "console/sjis.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // terminfo through ncurses' low-level calls only: setupterm, tigetstr,
 // tigetnum, tigetflag, tiparm. term.h's macros stay inside this file.
-#include "terminal_caps.h"
+#include "console/terminal_caps.h"
 
 #include <sys/ioctl.h>
 

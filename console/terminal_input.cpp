@@ -1,6 +1,6 @@
 // The interrupt signals stay blocked from the PendingSignal check until
 // ppoll, which lets them in only while it waits.
-#include "terminal_input.h"
+#include "console/terminal_input.h"
 
 #include <poll.h>
 #include <termios.h>
@@ -10,7 +10,7 @@
 #include <csignal>
 #include <ctime>
 
-#include "interrupt.h"
+#include "console/interrupt.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include <string>
 #include <thread>
 
-#include "console.h"
-#include "interrupt.h"
-#include "terminal_caps.h"
-#include "test_terminal.h"
-#include "test_child.h"
+#include "console/console.h"
+#include "console/interrupt.h"
+#include "console/terminal_caps.h"
+#include "console/test_terminal.h"
+#include "console/test_child.h"
 
 namespace {
 

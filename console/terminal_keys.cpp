@@ -1,5 +1,5 @@
 // terminfo through ncurses' low-level calls only; term.h's macros stay here.
-#include "terminal_keys.h"
+#include "console/terminal_keys.h"
 
 // term.h last: it defines macros with everyday names.
 #include <term.h>

@@ -2,7 +2,7 @@
 // map, read once when a program first reads a key on a terminal.
 #pragma once
 
-#include "key_decoder.h"
+#include "console/key_decoder.h"
 
 // Uses the terminfo entry already loaded for the screen, or loads the one of
 // TERM for fd. Leaves keys empty when terminfo does not know the terminal.

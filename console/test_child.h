@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "terminal_caps.h"
+#include "console/terminal_caps.h"
 
 // Everything until end of file, or EIO once a terminal's far side is closed.
 inline std::string ReadAll(int fd) {

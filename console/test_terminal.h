@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "glyph_width.h"
-#include "screen_model.h"
-#include "sjis.h"
-#include "terminal_caps.h"
+#include "console/glyph_width.h"
+#include "console/screen_model.h"
+#include "console/sjis.h"
+#include "console/terminal_caps.h"
 
 inline TerminalCaps TestCaps() {
   TerminalCaps caps;

@@ -1,10 +1,10 @@
 // Lines of the index are read whole, however long: only line 2 of each
 // record is kept, so a long line must not shift the records after it.
-#include "auto_index.h"
+#include "editor/auto_index.h"
 
-#include "center_name.h"
-#include "host_file.h"
-#include "text_reader.h"
+#include "editor/center_name.h"
+#include "editor/host_file.h"
+#include "hosttable/text_reader.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // (lines 4i+1 to 4i+4, from 1) gives row i.
 #pragma once
 
-#include "editor_state.h"
+#include "editor/editor_state.h"
 
 // Sets every row to the default row with the name of its record, cut to 20
 // bytes without splitting a character; a missing record or line gives an

@@ -1,4 +1,4 @@
-#include "auto_index.h"
+#include "editor/auto_index.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sjis.h"
+#include "console/sjis.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "carrier_choice.h"
+#include "editor/carrier_choice.h"
 
-#include "console.h"
-#include "editor_texts.h"
-#include "main_screen.h"
+#include "console/console.h"
+#include "editor/editor_texts.h"
+#include "editor/main_screen.h"
 
 void ChooseCarrier(EditorState& editor, KeyCode key) {
   HostTextEntry& entry = CurrentEntry(editor);

@@ -2,8 +2,8 @@
 // new carrier.
 #pragma once
 
-#include "editor_state.h"
-#include "key_codes.h"
+#include "editor/editor_state.h"
+#include "console/key_codes.h"
 
 // "1" or "2" sets the carrier, empties the other carrier's code and moves
 // the cursor to the chosen carrier's seconds field; every key then redraws

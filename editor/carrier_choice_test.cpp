@@ -1,11 +1,11 @@
-#include "carrier_choice.h"
+#include "editor/carrier_choice.h"
 
 #include <gtest/gtest.h>
 
-#include "console.h"
-#include "host_file.h"
-#include "main_screen.h"
-#include "sjis.h"
+#include "console/console.h"
+#include "editor/host_file.h"
+#include "editor/main_screen.h"
+#include "console/sjis.h"
 
 namespace {
 

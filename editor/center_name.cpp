@@ -1,12 +1,12 @@
 // Typing a center name. The name field starts at row 4, column 6.
-#include "center_name.h"
+#include "editor/center_name.h"
 
 #include <cstdint>
 
-#include "console.h"
-#include "editor_texts.h"
-#include "main_screen.h"
-#include "sjis.h"
+#include "console/console.h"
+#include "editor/editor_texts.h"
+#include "editor/main_screen.h"
+#include "console/sjis.h"
 
 namespace {
 

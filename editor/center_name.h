@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "editor_state.h"
+#include "editor/editor_state.h"
 
 // The longest run of whole characters from the start of `text` that fits in
 // 20 bytes. A lead byte followed by a trail byte is one character; a lead

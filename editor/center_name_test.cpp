@@ -1,13 +1,13 @@
-#include "center_name.h"
+#include "editor/center_name.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "console.h"
-#include "host_file.h"
-#include "main_screen.h"
-#include "sjis.h"
+#include "console/console.h"
+#include "editor/host_file.h"
+#include "editor/main_screen.h"
+#include "console/sjis.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // Closing days and saving. Rows and columns from 1.
-#include "closing_days_and_save.h"
+#include "editor/closing_days_and_save.h"
 
 #include <cstdlib>
 #include <iterator>
 #include <string>
 
-#include "console.h"
-#include "editor_texts.h"
-#include "host_file.h"
-#include "interrupt.h"
-#include "main_screen.h"
-#include "sjis.h"
+#include "console/console.h"
+#include "editor/editor_texts.h"
+#include "editor/host_file.h"
+#include "console/interrupt.h"
+#include "editor/main_screen.h"
+#include "console/sjis.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // to the save path and the closing message tells the user what to do next.
 #pragma once
 
-#include "editor_state.h"
+#include "editor/editor_state.h"
 
 // Ends the program with exit code 0 once HOST.DAT is saved. When it cannot
 // be written it says so, waits for a key and returns to the editor with the

@@ -1,4 +1,4 @@
-#include "closing_days_and_save.h"
+#include "editor/closing_days_and_save.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,12 +9,12 @@
 #include <sstream>
 #include <string>
 
-#include "console.h"
-#include "dispatch.h"
-#include "host_file.h"
-#include "main_screen.h"
-#include "sjis.h"
-#include "test_screen_map.h"
+#include "console/console.h"
+#include "editor/dispatch.h"
+#include "editor/host_file.h"
+#include "editor/main_screen.h"
+#include "console/sjis.h"
+#include "editor/test_screen_map.h"
 
 namespace {
 

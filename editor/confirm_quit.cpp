@@ -1,13 +1,13 @@
 // The quit question at row 5, column 5.
-#include "confirm_quit.h"
+#include "editor/confirm_quit.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "console.h"
-#include "editor_texts.h"
-#include "main_screen.h"
-#include "sjis.h"
+#include "console/console.h"
+#include "editor/editor_texts.h"
+#include "editor/main_screen.h"
+#include "console/sjis.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // ESC: the question whether to leave without saving.
 #pragma once
 
-#include "editor_state.h"
+#include "editor/editor_state.h"
 
 // "Y" or "y" clears the screen and ends the program with exit code 0,
 // writing nothing; "N" or "n" rebuilds the editor screen and returns.

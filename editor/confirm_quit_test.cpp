@@ -1,12 +1,12 @@
-#include "confirm_quit.h"
+#include "editor/confirm_quit.h"
 
 #include <gtest/gtest.h>
 
-#include "console.h"
-#include "host_file.h"
-#include "main_screen.h"
-#include "sjis.h"
-#include "test_screen_map.h"
+#include "console/console.h"
+#include "editor/host_file.h"
+#include "editor/main_screen.h"
+#include "console/sjis.h"
+#include "editor/test_screen_map.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "dispatch.h"
+#include "editor/dispatch.h"
 
 #include <iterator>
 
-#include "carrier_choice.h"
-#include "center_name.h"
-#include "closing_days_and_save.h"
-#include "confirm_quit.h"
-#include "console.h"
-#include "main_screen.h"
-#include "seconds_choice.h"
-#include "tariff_help.h"
+#include "editor/carrier_choice.h"
+#include "editor/center_name.h"
+#include "editor/closing_days_and_save.h"
+#include "editor/confirm_quit.h"
+#include "console/console.h"
+#include "editor/main_screen.h"
+#include "editor/seconds_choice.h"
+#include "editor/tariff_help.h"
 
 namespace {
 

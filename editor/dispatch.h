@@ -4,8 +4,8 @@
 // held text position on row 4.
 #pragma once
 
-#include "editor_state.h"
-#include "key_codes.h"
+#include "editor/editor_state.h"
+#include "console/key_codes.h"
 
 // Drops what a line input left unread, waits for a key and handles it.
 void DispatchKey(EditorState& editor);

@@ -1,6 +1,6 @@
-#include "editor_texts.h"
+#include "editor/editor_texts.h"
 
-#include "sjis.h"
+#include "console/sjis.h"
 
 namespace {
 

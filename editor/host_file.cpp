@@ -1,16 +1,16 @@
 // Reading and writing HOST.DAT for hostset. Line limits count bytes, the
 // line end included, as the old reader counted them.
-#include "host_file.h"
+#include "editor/host_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string_view>
 
-#include "durable_file.h"
-#include "editor_texts.h"
-#include "interrupt.h"
-#include "text_reader.h"
+#include "hosttable/durable_file.h"
+#include "editor/editor_texts.h"
+#include "console/interrupt.h"
+#include "hosttable/text_reader.h"
 
 namespace {
 

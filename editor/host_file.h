@@ -3,7 +3,7 @@
 // NTT and the new-carrier closing day. Every field stays text.
 #pragma once
 
-#include "editor_state.h"
+#include "editor/editor_state.h"
 
 // Every row: empty name, empty codes, carrier "ＮＴＴ".
 void FillDefaultRows(EditorState& editor);

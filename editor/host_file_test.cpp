@@ -1,4 +1,4 @@
-#include "host_file.h"
+#include "editor/host_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sjis.h"
+#include "console/sjis.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host_paths.h"
+#include "editor/host_paths.h"
 
 #include <cstring>
 

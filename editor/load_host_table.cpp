@@ -1,4 +1,4 @@
-#include "load_host_table.h"
+#include "editor/load_host_table.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,9 +6,9 @@
 
 #include <cerrno>
 
-#include "auto_index.h"
-#include "host_file.h"
-#include "host_paths.h"
+#include "editor/auto_index.h"
+#include "editor/host_file.h"
+#include "editor/host_paths.h"
 
 namespace {
 

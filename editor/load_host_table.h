@@ -3,7 +3,7 @@
 // or the current one. Fixes the save path.
 #pragma once
 
-#include "editor_state.h"
+#include "editor/editor_state.h"
 
 enum class LoadResult {
   kLoaded,

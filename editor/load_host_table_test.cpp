@@ -1,4 +1,4 @@
-#include "load_host_table.h"
+#include "editor/load_host_table.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "sjis.h"
+#include "console/sjis.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // hostset: edits the host table HOST.DAT of ratemark.
-#include "console.h"
-#include "editor_state.h"
-#include "interrupt.h"
-#include "run_editor.h"
+#include "console/console.h"
+#include "editor/editor_state.h"
+#include "console/interrupt.h"
+#include "editor/run_editor.h"
 
 namespace {
 EditorState editor;  // the program's whole state, fixed-size

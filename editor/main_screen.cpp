@@ -1,15 +1,15 @@
 // The editor screen. Text at (row, column) from 1; frame figures in dots
 // (x, y) from 0 on the 640 x 400 plane.
-#include "main_screen.h"
+#include "editor/main_screen.h"
 
 #include <iterator>
 #include <string>
 
-#include "console.h"
-#include "editor_texts.h"
-#include "seconds_choice.h"
-#include "sjis.h"
-#include "text_builder.h"
+#include "console/console.h"
+#include "editor/editor_texts.h"
+#include "editor/seconds_choice.h"
+#include "console/sjis.h"
+#include "hosttable/text_builder.h"
 
 namespace {
 

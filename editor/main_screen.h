@@ -3,7 +3,7 @@
 // the graphics plane. Rows and columns from 1; dots from 0.
 #pragma once
 
-#include "editor_state.h"
+#include "editor/editor_state.h"
 
 // Draws the whole screen, shows the current row and leaves the cursor on
 // the carrier field (row 4, column 42). The text colour is left at 6.

@@ -1,11 +1,11 @@
-#include "main_screen.h"
+#include "editor/main_screen.h"
 
 #include <gtest/gtest.h>
 
-#include "console.h"
-#include "host_file.h"
-#include "sjis.h"
-#include "test_screen_map.h"
+#include "console/console.h"
+#include "editor/host_file.h"
+#include "console/sjis.h"
+#include "editor/test_screen_map.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "run_editor.h"
+#include "editor/run_editor.h"
 
 #include <unistd.h>
 
@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "dispatch.h"
-#include "load_host_table.h"
-#include "main_screen.h"
-#include "screen_fit.h"
-#include "text_builder.h"
+#include "editor/dispatch.h"
+#include "editor/load_host_table.h"
+#include "editor/main_screen.h"
+#include "editor/screen_fit.h"
+#include "hosttable/text_builder.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // writing where it must not, the load, the screen, then the key loop.
 #pragma once
 
-#include "editor_state.h"
+#include "editor/editor_state.h"
 
 // Never returns: the run ends with exit code 0 on saving or quitting, and
 // with exit code 1 and a message on standard error when the terminal is

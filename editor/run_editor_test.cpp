@@ -1,4 +1,4 @@
-#include "run_editor.h"
+#include "editor/run_editor.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "console.h"
-#include "test_screen_map.h"
+#include "console/console.h"
+#include "editor/test_screen_map.h"
 
 namespace {
 

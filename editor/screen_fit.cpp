@@ -1,8 +1,8 @@
-#include "screen_fit.h"
+#include "editor/screen_fit.h"
 
 #include <unistd.h>
 
-#include "screen_model.h"
+#include "console/screen_model.h"
 
 bool TerminalFitsScreen(int fd, TerminalSize& size) {
   if (isatty(fd) == 0) return true;

@@ -1,4 +1,4 @@
-#include "screen_fit.h"
+#include "editor/screen_fit.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

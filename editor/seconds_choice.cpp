@@ -1,14 +1,14 @@
 // The choice tables read like the legend on the screen: one record per key
 // with its legend text, the code stored and the label shown. Rows and
 // columns from 1.
-#include "seconds_choice.h"
+#include "editor/seconds_choice.h"
 
 #include <iterator>
 #include <string>
 
-#include "console.h"
-#include "editor_texts.h"
-#include "sjis.h"
+#include "console/console.h"
+#include "editor/editor_texts.h"
+#include "console/sjis.h"
 
 namespace {
 

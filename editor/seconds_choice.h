@@ -3,8 +3,8 @@
 // 29 and 54) that store a choice's seconds code and show its label.
 #pragma once
 
-#include "editor_state.h"
-#include "key_codes.h"
+#include "editor/editor_state.h"
+#include "console/key_codes.h"
 
 // Rows 12 to 24 of the editor screen.
 void DrawTariffLegend();

@@ -1,12 +1,12 @@
-#include "seconds_choice.h"
+#include "editor/seconds_choice.h"
 
 #include <gtest/gtest.h>
 
-#include "console.h"
-#include "host_file.h"
-#include "key_codes.h"
-#include "main_screen.h"
-#include "sjis.h"
+#include "console/console.h"
+#include "editor/host_file.h"
+#include "console/key_codes.h"
+#include "editor/main_screen.h"
+#include "console/sjis.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The help screen. Rows and columns from 1; the rule and heading rows are
 // written one after the other, each ending in a line end, the rate rows
 // placed at their columns.
-#include "tariff_help.h"
+#include "editor/tariff_help.h"
 
 #include <iterator>
 #include <string>
 
-#include "console.h"
-#include "editor_texts.h"
-#include "main_screen.h"
-#include "sjis.h"
+#include "console/console.h"
+#include "editor/editor_texts.h"
+#include "editor/main_screen.h"
+#include "console/sjis.h"
 
 namespace {
 

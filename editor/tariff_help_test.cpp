@@ -1,11 +1,11 @@
-#include "tariff_help.h"
+#include "editor/tariff_help.h"
 
 #include <gtest/gtest.h>
 
-#include "console.h"
-#include "host_file.h"
-#include "main_screen.h"
-#include "test_screen_map.h"
+#include "console/console.h"
+#include "editor/host_file.h"
+#include "editor/main_screen.h"
+#include "editor/test_screen_map.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "screen_model.h"
-#include "screen_ops.h"
-#include "screen_writer.h"
-#include "sjis.h"
+#include "console/console.h"
+#include "console/screen_model.h"
+#include "console/screen_ops.h"
+#include "console/screen_writer.h"
+#include "console/sjis.h"
 
 struct MapText {
   int row;

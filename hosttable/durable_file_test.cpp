@@ -1,4 +1,4 @@
-#include "durable_file.h"
+#include "hosttable/durable_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,16 +1,16 @@
 // Reading HOST.DAT into ratemark's HostTable, and the carrier rule. Every
 // line is taken with its field's byte limit, line end included, so a line
 // over its limit shifts every later field by one line, as the old reader did.
-#include "host_table.h"
+#include "hosttable/host_table.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "number_text.h"
-#include "sjis.h"
-#include "text_reader.h"
+#include "hosttable/number_text.h"
+#include "console/sjis.h"
+#include "hosttable/text_reader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host_table.h"
+#include "hosttable/host_table.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "sjis.h"
-#include "text_reader.h"
+#include "console/sjis.h"
+#include "hosttable/text_reader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "text_builder.h"
+#include "hosttable/text_builder.h"
 
 #include <gtest/gtest.h>
 

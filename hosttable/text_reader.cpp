@@ -1,6 +1,6 @@
 // Buffered DOS-style text reading from a POSIX file descriptor. Positions
 // are byte offsets from 0 into the fixed buffer.
-#include "text_reader.h"
+#include "hosttable/text_reader.h"
 
 #include <cerrno>
 #include <fcntl.h>

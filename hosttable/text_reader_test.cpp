@@ -1,4 +1,4 @@
-#include "text_reader.h"
+#include "hosttable/text_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "e2e_support.h"
+#include "tests/e2e_support.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "sjis.h"
+#include "console/sjis.h"
 
 TempDir::TempDir() {
   char pattern[] = "/tmp/ratemark_e2e.XXXXXX";

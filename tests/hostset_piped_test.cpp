@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "hostset_session.h"
+#include "tests/hostset_session.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e_support.h"
-#include "ratemark_fixtures.h"
+#include "tests/e2e_support.h"
+#include "tests/ratemark_fixtures.h"
 
 const std::string kHostset = HOSTSET_BINARY;
 const std::string kRatemark = RATEMARK_BINARY;

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 
-#include "hostset_session.h"
-#include "tmux_harness.h"
+#include "tests/hostset_session.h"
+#include "tests/tmux_harness.h"
 
 namespace {
 

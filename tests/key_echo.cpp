@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "console.h"
-#include "interrupt.h"
+#include "console/console.h"
+#include "console/interrupt.h"
 
 namespace {
 

@@ -4,6 +4,6 @@ add_executable(key_echo key_echo.cpp)
 target_link_libraries(key_echo PRIVATE console)
 
 add_library(tmux_harness STATIC tmux_harness.cpp)
-target_include_directories(tmux_harness PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_include_directories(tmux_harness PUBLIC ${PROJECT_SOURCE_DIR})
 
 ratemark_e2e_test(keyboard_tmux_test LINKS tmux_harness)

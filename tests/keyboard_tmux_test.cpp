@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ratemark_fixtures.h"
-#include "tmux_harness.h"
+#include "tests/ratemark_fixtures.h"
+#include "tests/tmux_harness.h"
 
 namespace {
 

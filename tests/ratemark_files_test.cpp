@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "ratemark_fixtures.h"
+#include "tests/ratemark_fixtures.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e_support.h"
+#include "tests/e2e_support.h"
 
 struct HostRow {
   std::string name;       // UTF-8, turned into Shift-JIS

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ratemark_fixtures.h"
+#include "tests/ratemark_fixtures.h"
 
 namespace {
 

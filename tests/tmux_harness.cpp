@@ -1,7 +1,7 @@
 // tmux is run directly (fork and exec, no shell), so names and text need
 // no quoting; only the script the pane runs is shell, and it quotes the
 // paths it is given.
-#include "tmux_harness.h"
+#include "tests/tmux_harness.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
