@@ -44,7 +44,6 @@ void AssignBillingMonth(RatemarkRun& run) {
   if (run.hostIndex == kNoHost) return;
   bool billed = run.callCharge != 0 || LineContains(run, Texts().flatRateMark);
   if (!billed) return;
-  ClearScratch(run);
   const HostEntry& host = run.hostTable.entries[run.hostIndex];
   bool ntt = IsNttCarrier(host);
   int16_t closingDay = ntt ? run.hostTable.nttClosingDay : run.hostTable.newCarrierClosingDay;

@@ -99,10 +99,8 @@ int ProcessLog(RatemarkRun& run) {
   OpenScreen();
   ClearScreen();
   ShowCursor(0);
-  ClearScratch(run);
   TakeToday(run);
   SetTextColor(kCyan);
-  ClearScratch(run);
 
   Status status = RunLineLoop(run, log, copy);
   if (PendingSignal() != 0) {

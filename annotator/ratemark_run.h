@@ -27,8 +27,6 @@ struct RatemarkRun {
   HostTable hostTable;
   HostMatcher hostMatcher;
   MonthTotal monthTotals[kMonthSlots];
-  char scratch[22];
-  char numberText[22];
   // The current line; its length is kept, so a zero byte in a line is data.
   char lineBuffer[80];
   size_t lineLength;
@@ -44,8 +42,6 @@ struct RatemarkRun {
   float callRate;
   int32_t callCharge;
 };
-
-void ClearScratch(RatemarkRun& run);
 
 // A two-digit year: below 80 it is 20yy, otherwise 19yy.
 int16_t FullYear(int32_t twoDigitYear);
