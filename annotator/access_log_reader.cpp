@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "hosttable/durable_file.h"
-#include "console/interrupt.h"
+#include "signals/interrupt.h"
 #include "annotator/ratemark_run.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // ratemark: prices the new calls of ACCESS.LOG in the current directory.
 #include "console/console.h"
-#include "console/interrupt.h"
+#include "signals/interrupt.h"
 #include "annotator/ratemark.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "annotator/billing.h"
 #include "console/console.h"
 #include "hosttable/durable_file.h"
-#include "console/interrupt.h"
+#include "signals/interrupt.h"
 #include "annotator/ratemark_texts.h"
 #include "annotator/show_line.h"
 #include "annotator/summary.h"

@@ -31,7 +31,7 @@
 #include <ctime>
 #include <string>
 
-#include "console/interrupt.h"
+#include "signals/interrupt.h"
 #include "console/keyboard.h"
 #include "console/line_input.h"
 #include "console/output_charset.h"

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/interrupt.h"
+#include "signals/interrupt.h"
 #include "console/sjis.h"
 #include "console/terminal_caps.h"
 #include "console/test_child.h"

@@ -7,7 +7,7 @@
 #include <csignal>
 
 #include "console/input_charset.h"
-#include "console/interrupt.h"
+#include "signals/interrupt.h"
 #include "console/terminal_input.h"
 #include "console/terminal_keys.h"
 

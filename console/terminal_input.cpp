@@ -10,7 +10,7 @@
 #include <csignal>
 #include <ctime>
 
-#include "console/interrupt.h"
+#include "signals/interrupt.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "console/console.h"
-#include "console/interrupt.h"
+#include "signals/interrupt.h"
 #include "console/terminal_caps.h"
 #include "console/test_terminal.h"
 #include "console/test_child.h"

@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "editor/editor_texts.h"
 #include "editor/host_file.h"
-#include "console/interrupt.h"
+#include "signals/interrupt.h"
 #include "editor/main_screen.h"
 #include "console/sjis.h"
 

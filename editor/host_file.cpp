@@ -9,7 +9,7 @@
 
 #include "hosttable/durable_file.h"
 #include "editor/editor_texts.h"
-#include "console/interrupt.h"
+#include "signals/interrupt.h"
 #include "hosttable/text_reader.h"
 
 namespace {

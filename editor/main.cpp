@@ -1,7 +1,7 @@
 // hostset: edits the host table HOST.DAT of ratemark.
 #include "console/console.h"
 #include "editor/editor_state.h"
-#include "console/interrupt.h"
+#include "signals/interrupt.h"
 #include "editor/run_editor.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/interrupt.h"
+#include "signals/interrupt.h"
 
 namespace {
 

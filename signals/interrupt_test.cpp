@@ -1,4 +1,4 @@
-#include "console/interrupt.h"
+#include "signals/interrupt.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

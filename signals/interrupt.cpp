@@ -1,5 +1,5 @@
 // Async-signal-safe by construction: the handler stores one number.
-#include "console/interrupt.h"
+#include "signals/interrupt.h"
 
 #include <csignal>
 #include <initializer_list>
