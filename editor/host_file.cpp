@@ -1,31 +1,20 @@
-// Reading and writing HOST.DAT for hostset. Line limits count bytes, the
-// line end included, as the old reader counted them.
+// hostset's rows to and from HOST.DAT's lines, which hosttable/ reads and
+// writes; every field stays text.
 #include "editor/host_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <string_view>
-
 #include "hosttable/durable_file.h"
-#include "editor/editor_texts.h"
-#include "signals/interrupt.h"
+#include "hosttable/host_lines.h"
 #include "hosttable/text_reader.h"
+#include "signals/interrupt.h"
 
 namespace {
 
-constexpr size_t kNameLimit = 21;
-constexpr size_t kSecondsLimit = 9;
-constexpr size_t kCarrierLimit = 7;
-constexpr char kTemporarySuffix[] = ".tmp";
+static_assert(kRowCount == kHostCount);
 
-// A line longer than its limit leaves its rest to the next field.
-template <size_t N>
-void ReadField(TextReader& reader, size_t limit, char (&field)[N], std::string_view fallback) {
-  char line[kNameLimit];
-  const size_t count = reader.ReadLine(line, limit);
-  SetField(field, count == 0 ? fallback : std::string_view(line, count - 1));
-}
+constexpr char kTemporarySuffix[] = ".tmp";
 
 // A new file takes the mode of the one it replaces.
 mode_t ModeFor(const char* path) {
@@ -34,28 +23,42 @@ mode_t ModeFor(const char* path) {
   return 0666;
 }
 
+HostFileText TextOf(const EditorState& editor) {
+  HostFileText text;
+  for (int i = 0; i < kRowCount; ++i) {
+    const HostTextEntry& entry = editor.hostTable[i];
+    text.rows[i] = {entry.centerName, entry.nttSeconds, entry.carrier, entry.newCarrierSeconds};
+  }
+  text.nttClosingDay = editor.nttClosingDay;
+  text.newCarrierClosingDay = editor.newCarrierClosingDay;
+  return text;
+}
+
 }  // namespace
 
 void FillDefaultRows(EditorState& editor) {
   for (HostTextEntry& entry : editor.hostTable) {
-    SetField(entry.centerName, "");
-    SetField(entry.nttSeconds, "");
-    SetField(entry.carrier, HostsetTexts().ntt);
-    SetField(entry.newCarrierSeconds, "");
+    SetField(entry.centerName, kCenterNameField.unread);
+    SetField(entry.nttSeconds, kNttSecondsField.unread);
+    SetField(entry.carrier, kCarrierField.unread);
+    SetField(entry.newCarrierSeconds, kNewCarrierSecondsField.unread);
   }
 }
 
 bool ReadHostFile(const char* path, EditorState& editor) {
   TextReader reader;
   if (!reader.Open(path)) return false;
-  const std::string& ntt = HostsetTexts().ntt;
-  for (HostTextEntry& entry : editor.hostTable) {
-    ReadField(reader, kNameLimit, entry.centerName, "");
-    ReadField(reader, kSecondsLimit, entry.nttSeconds, "");
-    ReadField(reader, kCarrierLimit, entry.carrier, ntt);
-    ReadField(reader, kSecondsLimit, entry.newCarrierSeconds, "");
+  HostFileRead file;
+  const bool read = ReadHostLines(reader, file);
+  for (int i = 0; i < kRowCount; ++i) {
+    const HostRowRead& row = file.rows[i];
+    HostTextEntry& entry = editor.hostTable[i];
+    SetField(entry.centerName, row.centerName.Text());
+    SetField(entry.nttSeconds, row.nttSeconds.Text());
+    SetField(entry.carrier, row.carrier.Text());
+    SetField(entry.newCarrierSeconds, row.newCarrierSeconds.Text());
   }
-  return !reader.Failed();
+  return read;
 }
 
 bool WriteHostFile(const char* path, const EditorState& editor) {
@@ -67,14 +70,7 @@ bool WriteHostFile(const char* path, const EditorState& editor) {
 
   DurableFile file;
   if (!file.Create(temporary, ModeFor(path))) return false;
-  for (const HostTextEntry& entry : editor.hostTable) {
-    file.WriteLine(entry.centerName);
-    file.WriteLine(entry.nttSeconds);
-    file.WriteLine(entry.carrier);
-    file.WriteLine(entry.newCarrierSeconds);
-  }
-  file.WriteLine(editor.nttClosingDay);
-  file.WriteLine(editor.newCarrierClosingDay);
+  WriteHostLines(file, TextOf(editor));
   // An interrupt asks for the program to end without writing any file.
   if (!file.Finish() || PendingSignal() != 0 || !ReplaceFile(temporary, path)) {
     file.Abandon();

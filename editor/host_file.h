@@ -1,6 +1,5 @@
-// HOST.DAT as hostset reads and writes it: 400 row lines (name, NTT seconds
-// code, carrier, new-carrier seconds code per row, rows from 0), then the
-// NTT and the new-carrier closing day. Every field stays text.
+// HOST.DAT for hostset: its rows to and from the file's lines, which are
+// hosttable/host_lines.h's. Every field stays text.
 #pragma once
 
 #include "editor/editor_state.h"
@@ -8,9 +7,8 @@
 // Every row: empty name, empty codes, carrier "ＮＴＴ".
 void FillDefaultRows(EditorState& editor);
 
-// Replaces rows 0 to 99 with the file's, each line taken with its field's
-// byte limit and stored without its last byte; a missing line gives the
-// default row's value. The closing days are not read. False when the file
+// Replaces rows 0 to 99 with the file's fields as text; the closing days
+// are asked again at every save, so they are not kept. False when the file
 // cannot be opened or a read fails.
 bool ReadHostFile(const char* path, EditorState& editor);
 

@@ -1,68 +1,30 @@
-// Reading HOST.DAT into ratemark's HostTable, and the carrier rule. Every
-// line is taken with its field's byte limit, line end included, so a line
-// over its limit shifts every later field by one line, as the old reader did.
+// HOST.DAT read into ratemark's HostTable, and the carrier rule. Numbers
+// are read from every byte a read took; they stop at the line end anyway,
+// and a closing day "100" that fills its three bytes stays 100.
 #include "hosttable/host_table.h"
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 #include <string_view>
 
 #include "hosttable/number_text.h"
-#include "console/sjis.h"
-#include "hosttable/text_reader.h"
 
 namespace {
 
-constexpr size_t kNameLimit = 21;
-constexpr size_t kSecondsLimit = 9;
-constexpr size_t kCarrierLimit = 7;
-constexpr size_t kClosingDayLimit = 3;
-
-const std::string& NttText() {
-  static const std::string ntt = Sjis("ＮＴＴ");
-  return ntt;
-}
-
-void StoreText(char* field, size_t fieldSize, const char* bytes,
-               size_t count) {
-  size_t kept = std::min(count, fieldSize - 1);
-  std::memcpy(field, bytes, kept);
+template <size_t N>
+void StoreText(char (&field)[N], std::string_view text) {
+  const size_t kept = std::min(text.size(), N - 1);
+  std::memcpy(field, text.data(), kept);
   field[kept] = '\0';
 }
 
-// The bytes read without the last one: the line end whenever the line fit.
-// Nothing read gives `fallback`.
-template <size_t N>
-void ReadTextField(TextReader& reader, size_t limit, char (&field)[N],
-                   std::string_view fallback) {
-  char line[kNameLimit];
-  size_t count = reader.ReadLine(line, std::min(limit, sizeof line));
-  if (count == 0) {
-    StoreText(field, N, fallback.data(), fallback.size());
-  } else {
-    StoreText(field, N, line, count - 1);
-  }
-}
+float SecondsOf(const HostFieldRead& read) { return ReadSecondsCode(read.bytes, read.count); }
 
-// Numbers are read from every byte taken; they stop at the line end anyway.
-float ReadSecondsField(TextReader& reader) {
-  char line[kSecondsLimit];
-  size_t count = reader.ReadLine(line, sizeof line);
-  return ReadSecondsCode(line, count);
-}
-
-int16_t ReadClosingDayField(TextReader& reader) {
-  char line[kClosingDayLimit];
-  size_t count = reader.ReadLine(line, sizeof line);
-  int32_t day = ReadClosingDay(line, count);
+int16_t ClosingDayOf(const HostFieldRead& read) {
+  const int32_t day = ReadClosingDay(read.bytes, read.count);
   // Three bytes cannot leave the 16-bit range; the clamp only guards it.
   return static_cast<int16_t>(std::clamp<int32_t>(day, INT16_MIN, INT16_MAX));
 }
-
-}  // namespace
-
-namespace {
 
 // "ＮＴＴ" and its terminating zero as the first seven bytes of an 8-byte
 // field: ratemark asks twice per log line, so one comparison of a word.
@@ -70,12 +32,11 @@ struct NttPattern {
   uint64_t bytes = 0;
   uint64_t mask = 0;
   NttPattern() {
-    const std::string& ntt = NttText();
     char field[8] = {};
-    std::memcpy(field, ntt.data(), ntt.size());
+    std::memcpy(field, kNttCarrier.data(), kNttCarrier.size());
     std::memcpy(&bytes, field, sizeof bytes);
     std::memset(field, 0, sizeof field);
-    std::memset(field, 0xFF, ntt.size() + 1);
+    std::memset(field, 0xFF, kNttCarrier.size() + 1);
     std::memcpy(&mask, field, sizeof mask);
   }
 };
@@ -91,13 +52,17 @@ bool IsNttCarrier(const HostEntry& entry) {
 }
 
 bool ReadHostTable(TextReader& reader, HostTable& table) {
-  for (HostEntry& entry : table.entries) {
-    ReadTextField(reader, kNameLimit, entry.centerName, "");
-    entry.nttSeconds = ReadSecondsField(reader);
-    ReadTextField(reader, kCarrierLimit, entry.carrier, NttText());
-    entry.newCarrierSeconds = ReadSecondsField(reader);
+  HostFileRead file;
+  const bool read = ReadHostLines(reader, file);
+  for (int i = 0; i < kHostCount; ++i) {
+    const HostRowRead& row = file.rows[i];
+    HostEntry& entry = table.entries[i];
+    StoreText(entry.centerName, row.centerName.Text());
+    entry.nttSeconds = SecondsOf(row.nttSeconds);
+    StoreText(entry.carrier, row.carrier.Text());
+    entry.newCarrierSeconds = SecondsOf(row.newCarrierSeconds);
   }
-  table.nttClosingDay = ReadClosingDayField(reader);
-  table.newCarrierClosingDay = ReadClosingDayField(reader);
-  return !reader.Failed();
+  table.nttClosingDay = ClosingDayOf(file.nttClosingDay);
+  table.newCarrierClosingDay = ClosingDayOf(file.newCarrierClosingDay);
+  return read;
 }

@@ -1,13 +1,13 @@
-// The host table file HOST.DAT: 402 text lines, four per entry (name, NTT
-// seconds code, carrier, new-carrier seconds code) for 100 entries, then the
-// two closing days. This is ratemark's in-memory form of it.
+// ratemark's in-memory form of HOST.DAT: the codes as numbers, the closing
+// days as whole numbers. The file's lines are hosttable/host_lines.h's.
 #pragma once
 
 #include <cstdint>
 
+#include "hosttable/host_lines.h"
+
 class TextReader;
 
-inline constexpr int kHostCount = 100;
 inline constexpr int kNoHost = kHostCount;  // hostIndex of a line that names no host
 
 struct HostEntry {

@@ -8,13 +8,14 @@
 #include <unistd.h>
 #include <vector>
 
-#include "console/sjis.h"
 #include "hosttable/text_reader.h"
 
 namespace {
 
-const std::string kNtt = Sjis("ＮＴＴ");
-const std::string kNewCarrier = Sjis("新電電");
+// Shift-JIS bytes: the file code knows no other encoding.
+const std::string kNtt(kNttCarrier);
+const std::string kNewCarrier = "\x90\x56\x93\x64\x93\x64";  // "新電電"
+const std::string kNifty = "\x83\x6A\x83\x74\x83\x65\x83\x42";  // "ニフティ"
 
 // The 402 field texts of a table whose rows were never filled in.
 std::vector<std::string> BlankLines() {
@@ -84,7 +85,7 @@ TEST_F(HostTableFile, RowsNeverFilledIn) {
 TEST_F(HostTableFile, FieldsAsWritten) {
   std::vector<std::string> lines = BlankLines();
   const std::string twenty = "12345678901234567890";
-  const std::string sjisName = Sjis("日経ＭＩＸ\\表");  // 0x5C, also as a trail
+  const std::string sjisName = "\x93\xFA\x8C\x6F\x82\x6C\x82\x68\x82\x77\x5C\x95\x5C";  // "日経ＭＩＸ\\表": 0x5C, also as a trail
   lines[0] = "PC-VAN";
   lines[1] = "22.5";
   Field(lines, 1, 0) = sjisName;
@@ -196,7 +197,7 @@ TEST_F(HostTableFile, LoneLineFeedsReadLikeCrLf) {
   Field(lines, 0, 1) = "22.5";
   Field(lines, 0, 2) = kNewCarrier;
   Field(lines, 0, 3) = "24";
-  Field(lines, 50, 0) = Sjis("ニフティ");
+  Field(lines, 50, 0) = kNifty;
   lines[400] = "20";
   lines[401] = "15";
   std::string mixed;
@@ -209,7 +210,7 @@ TEST_F(HostTableFile, LoneLineFeedsReadLikeCrLf) {
     EXPECT_EQ(table.entries[0].nttSeconds, 22.5f);
     EXPECT_EQ(std::string(table.entries[0].carrier), kNewCarrier);
     EXPECT_EQ(table.entries[0].newCarrierSeconds, 24.0f);
-    EXPECT_EQ(std::string(table.entries[50].centerName), Sjis("ニフティ"));
+    EXPECT_EQ(std::string(table.entries[50].centerName), kNifty);
     ExpectNeverFilledIn(1, 49);
     ExpectNeverFilledIn(51, kHostCount - 1);
     EXPECT_EQ(table.nttClosingDay, 20);
@@ -231,10 +232,14 @@ TEST(IsNttCarrier, OnlyTheExactTextIsNtt) {
     std::string carrier;
     bool ntt;
   } cases[] = {
-      {Sjis("ＮＴＴ"), true},   {Sjis("新電電"), false},
-      {"", false},              {"NTT", false},
-      {Sjis("ＮＴＴ "), false}, {Sjis(" ＮＴＴ"), false},
-      {Sjis("ＮＴ"), false},    {Sjis("ｎｔｔ"), false},
+      {kNtt, true},
+      {kNewCarrier, false},
+      {"", false},
+      {"NTT", false},
+      {kNtt + " ", false},
+      {" " + kNtt, false},
+      {kNtt.substr(0, 4), false},                       // "ＮＴ"
+      {"\x82\x8E\x82\x94\x82\x94", false},  // "ｎｔｔ"
   };
   for (const auto& c : cases) {
     HostEntry entry{};
