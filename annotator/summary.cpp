@@ -28,21 +28,14 @@ void PrintAccessTime(uint64_t accessSeconds) {
   Print(line.View());
 }
 
-void PrintMonth(RatemarkRun& run, int month) {
-  MonthTotal& total = run.monthTotals[month];
+bool HasRow(const MonthTotal& total) { return total.accessSeconds != 0; }
+
+void PrintMonth(const MonthTotal& total, int month) {
   SetTextColor(kYellow);
   PrintMonthLabel(month);
   SetTextColor(kGreen);
   PrintAccessTime(total.accessSeconds);
   SetTextColor(kYellow);
-  if (total.plan1800Calls != 0) {
-    total.chargeYen += kPlan1800Fee;
-    run.grandTotal += kPlan1800Fee;
-  }
-  if (total.plan3600Calls != 0) {
-    total.chargeYen += kPlan3600Fee;
-    run.grandTotal += kPlan3600Fee;
-  }
   TextBuilder line;
   line.Append(Texts().amount).AppendRightAligned(FormatAmount(total.chargeYen).View(), 9);
   line.Append(Texts().yen).Append("\n");
@@ -64,10 +57,24 @@ AmountText FormatAmount(int64_t amount) {
   return result;
 }
 
-void PrintSummary(RatemarkRun& run) {
+void AddFlatRateFees(RatemarkRun& run) {
+  for (MonthTotal& total : run.monthTotals) {
+    if (!HasRow(total)) continue;
+    if (total.plan1800Calls != 0) {
+      total.chargeYen += kPlan1800Fee;
+      run.grandTotal += kPlan1800Fee;
+    }
+    if (total.plan3600Calls != 0) {
+      total.chargeYen += kPlan3600Fee;
+      run.grandTotal += kPlan3600Fee;
+    }
+  }
+}
+
+void PrintTotals(const RatemarkRun& run) {
   Print("\n");
   for (int month = 0; month < kMonthSlots; ++month) {
-    if (run.monthTotals[month].accessSeconds != 0) PrintMonth(run, month);
+    if (HasRow(run.monthTotals[month])) PrintMonth(run.monthTotals[month], month);
   }
   SetTextColor(kWhite);
   TextBuilder line;
@@ -75,4 +82,9 @@ void PrintSummary(RatemarkRun& run) {
   line.AppendRightAligned(Texts().totalLabel, 61);
   line.AppendRightAligned(FormatAmount(run.grandTotal).View(), 11).Append(Texts().yen);
   Print(line.View());
+}
+
+void PrintSummary(RatemarkRun& run) {
+  AddFlatRateFees(run);
+  PrintTotals(run);
 }

@@ -17,5 +17,12 @@ struct AmountText {
 
 AmountText FormatAmount(int64_t amount);
 
-// Adds the flat-rate fees to their months and to the grand total.
+// Adds each flat-rate fee once to every month with access time whose calls
+// used that plan, and to the grand total.
+void AddFlatRateFees(RatemarkRun& run);
+
+// The month rows, the rule line and the total, as the totals stand.
+void PrintTotals(const RatemarkRun& run);
+
+// The fees first, so the summary prints the totals they make.
 void PrintSummary(RatemarkRun& run);

@@ -42,12 +42,28 @@ TEST_F(PrintSummaryTest, NoCallsGiveTheRuleAndAZeroTotal) {
   EXPECT_EQ(Screen(), "\n" + Rule() + Total("0"));
 }
 
+// Months in no order of slots, with and without plan calls.
+void FillMonths(RatemarkRun& run) {
+  run.monthTotals[12] = {480, 3 * 3600 + 4 * 60 + 5, 0, 0};
+  run.monthTotals[1] = {20, 59, 3, 0};                 // one 1800 fee for three calls
+  run.monthTotals[0] = {0, 12345 * 3600, 1, 2};        // both fees; hours wider than 4
+  run.monthTotals[5] = {1000000, 0, 4, 4};             // no seconds: no row, no fee
+  run.grandTotal = 1000500;
+}
+
+TEST_F(PrintSummaryTest, FeesAreAddedBeforeAnythingIsPrinted) {
+  FillMonths(*run);
+  AddFlatRateFees(*run);
+  EXPECT_EQ(Screen(), "");
+  EXPECT_EQ(run->monthTotals[0].chargeYen, 1800 + 3600);
+  EXPECT_EQ(run->monthTotals[1].chargeYen, 20 + 1800);
+  EXPECT_EQ(run->monthTotals[12].chargeYen, 480);
+  EXPECT_EQ(run->monthTotals[5].chargeYen, 1000000);
+  EXPECT_EQ(run->grandTotal, 1000500 + 1800 + 3600 + 1800);
+}
+
 TEST_F(PrintSummaryTest, MonthsInOrderWithTheirFeesOnce) {
-  run->monthTotals[12] = {480, 3 * 3600 + 4 * 60 + 5, 0, 0};
-  run->monthTotals[1] = {20, 59, 3, 0};                 // one 1800 fee for three calls
-  run->monthTotals[0] = {0, 12345 * 3600, 1, 2};        // both fees; hours wider than 4
-  run->monthTotals[5] = {1000000, 0, 4, 4};             // no seconds: no row, no fee
-  run->grandTotal = 1000500;
+  FillMonths(*run);
   PrintSummary(*run);
   std::string label = std::string(11, ' ');
   EXPECT_EQ(Screen(),
