@@ -58,10 +58,9 @@ int16_t FirstWeekdayOfMonth(int16_t year, int16_t month) {
   return FloorMod(W16(a + b + 3), 7);
 }
 
-int16_t IsHoliday(int16_t year, int16_t month, int16_t day) {
+bool IsHoliday(int16_t year, int16_t month, int16_t day) {
   const int16_t w = FirstWeekdayOfMonth(year, month);
   // Weekday plus one, modulo 7: 0 is a Saturday, 1 a Sunday.
   const int16_t s = W16(W16(day + w) % 7);
-  if (s == 0 || s == 1) return 1;
-  return IsFixedHoliday(month, day) ? 1 : 0;
+  return s == 0 || s == 1 || IsFixedHoliday(month, day);
 }

@@ -15,6 +15,6 @@ int16_t FloorMod(int16_t a, int16_t b);
 // Valid for any positive year.
 int16_t FirstWeekdayOfMonth(int16_t year, int16_t month);
 
-// 1 for a Saturday, a Sunday or a date of the fixed holiday table, else 0.
-// The table is the same every year and has no substitute days off.
-int16_t IsHoliday(int16_t year, int16_t month, int16_t day);
+// Whether the date is a Saturday, a Sunday or a date of the fixed holiday
+// table. The table is the same every year and has no substitute days off.
+bool IsHoliday(int16_t year, int16_t month, int16_t day);

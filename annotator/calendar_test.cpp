@@ -107,7 +107,7 @@ TEST(IsHoliday, WeekendsAndFixedDatesOfEveryDay1900To2099) {
     const int m = static_cast<int>(static_cast<unsigned>(ymd.month()));
     const int d = static_cast<int>(static_cast<unsigned>(ymd.day()));
     const unsigned w = weekday(date).c_encoding();
-    const int expected = (w == 0 || w == 6 || IsExpectedFixedHoliday(m, d)) ? 1 : 0;
+    const bool expected = w == 0 || w == 6 || IsExpectedFixedHoliday(m, d);
     ASSERT_EQ(IsHoliday(static_cast<int16_t>(y), static_cast<int16_t>(m), static_cast<int16_t>(d)),
               expected)
         << y << "-" << m << "-" << d;
@@ -115,22 +115,22 @@ TEST(IsHoliday, WeekendsAndFixedDatesOfEveryDay1900To2099) {
 }
 
 TEST(IsHoliday, NamedDates) {
-  struct Case { int16_t year, month, day, holiday; const char* why; };
+  struct Case { int16_t year, month, day; bool holiday; const char* why; };
   const Case cases[] = {
-      {1996, 7, 20, 1, "Saturday and listed"},
-      {1996, 7, 21, 1, "Sunday"},
-      {1996, 7, 22, 0, "Monday"},
-      {1996, 2, 11, 1, "listed date on a Sunday"},
-      {1996, 2, 12, 0, "no day off after a Sunday holiday"},
-      {1996, 9, 15, 1, "Sunday and listed"},
-      {1996, 9, 23, 1, "listed Monday"},
-      {1996, 11, 4, 0, "Monday after the listed 3 November"},
-      {1996, 1, 15, 1, "listed Monday"},
-      {2003, 3, 20, 1, "equinox stays on the 20th"},
-      {2003, 3, 21, 0, "the real equinox of 2003 is not kept"},
-      {2001, 9, 24, 0, "a real substitute day is not kept"},
-      {1996, 6, 12, 0, "June weekday"},
-      {1996, 8, 15, 0, "August weekday"},
+      {1996, 7, 20, true, "Saturday and listed"},
+      {1996, 7, 21, true, "Sunday"},
+      {1996, 7, 22, false, "Monday"},
+      {1996, 2, 11, true, "listed date on a Sunday"},
+      {1996, 2, 12, false, "no day off after a Sunday holiday"},
+      {1996, 9, 15, true, "Sunday and listed"},
+      {1996, 9, 23, true, "listed Monday"},
+      {1996, 11, 4, false, "Monday after the listed 3 November"},
+      {1996, 1, 15, true, "listed Monday"},
+      {2003, 3, 20, true, "equinox stays on the 20th"},
+      {2003, 3, 21, false, "the real equinox of 2003 is not kept"},
+      {2001, 9, 24, false, "a real substitute day is not kept"},
+      {1996, 6, 12, false, "June weekday"},
+      {1996, 8, 15, false, "August weekday"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(IsHoliday(c.year, c.month, c.day), c.holiday)
@@ -138,20 +138,20 @@ TEST(IsHoliday, NamedDates) {
 }
 
 TEST(IsHoliday, DayZeroIsTheDayBeforeTheFirst) {
-  EXPECT_EQ(IsHoliday(1996, 9, 0), 1);   // 1 September 1996 is a Sunday
-  EXPECT_EQ(IsHoliday(1996, 7, 0), 1);   // 1 July 1996 is a Monday
-  EXPECT_EQ(IsHoliday(1996, 10, 0), 0);  // 1 October 1996 is a Tuesday
+  EXPECT_TRUE(IsHoliday(1996, 9, 0));    // 1 September 1996 is a Sunday
+  EXPECT_TRUE(IsHoliday(1996, 7, 0));    // 1 July 1996 is a Monday
+  EXPECT_FALSE(IsHoliday(1996, 10, 0));  // 1 October 1996 is a Tuesday
 }
 
 TEST(IsHoliday, UnknownMonthsKeepOnlyTheWeekendRule) {
   // Month 13 of 1996 counts from 1 January 1996, a Monday: day 1 is no New
   // Year holiday here, day 6 is a Saturday.
-  EXPECT_EQ(IsHoliday(1996, 13, 1), 0);
-  EXPECT_EQ(IsHoliday(1996, 1, 1), 1);
-  EXPECT_EQ(IsHoliday(1996, 13, 6), 1);
+  EXPECT_FALSE(IsHoliday(1996, 13, 1));
+  EXPECT_TRUE(IsHoliday(1996, 1, 1));
+  EXPECT_TRUE(IsHoliday(1996, 13, 6));
   // Month 0 counts from 1 December 1996, a Sunday: day 23 is a Monday.
-  EXPECT_EQ(IsHoliday(1996, 0, 23), 0);
-  EXPECT_EQ(IsHoliday(1996, 12, 23), 1);
+  EXPECT_FALSE(IsHoliday(1996, 0, 23));
+  EXPECT_TRUE(IsHoliday(1996, 12, 23));
 }
 
 }  // namespace

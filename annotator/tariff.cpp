@@ -111,7 +111,7 @@ float SelectTariff(const HostTable& table, int16_t hostIndex, int16_t hour, int1
   if (code == 0.0f) return kNoRate;
 
   // Holidays are priced like evenings all day long.
-  if (hour > 7 && hour < 19 && IsHoliday(year, month, day) == 1) hour = 19;
+  if (hour > 7 && hour < 19 && IsHoliday(year, month, day)) hour = 19;
 
   if (const TariffRow* row = FindRow(kFlatRateRows, code)) return RateOfBand(*row, hour);
   if (ntt) {
