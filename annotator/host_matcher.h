@@ -15,9 +15,9 @@ int16_t MatchHostPlain(const HostTable& table, const char* line, size_t length);
 // All 100 names searched in one pass over the line: an Aho-Corasick
 // automaton as a full transition table. Bytes that occur in no name share
 // one class, so the rows are short and the table stays in the cache. The
-// automaton only runs where a name can start (its first two bytes are
-// there) and as far as the longest name reaches; elsewhere a bit test per
-// byte is all. About 1 MB at most: static storage or the heap.
+// automaton only runs from a byte that is the first byte of some name, and
+// until it falls back to the root; elsewhere a table test per byte, eight
+// bytes at a time, is all. About 1 MB at most: static storage or the heap.
 class HostMatcher {
  public:
   // The longest name text a centerName field can hold.
