@@ -48,28 +48,38 @@ void ReadCallDate(RatemarkRun& run) {
   run.callDay = static_cast<int16_t>(FieldNumber(run, 28, 2));
 }
 
-// ZQT's two raw forms carry nine bytes at columns 41-49 that the
-// normalised form drops; the rest moves up in place.
+// ZQT's two raw forms: 68 bytes, or 67 with the duration one column to the
+// left and no blank before it.
+constexpr size_t kRaw68Length = 68;
+constexpr size_t kRaw67Length = 67;
+constexpr size_t kDroppedColumn = 41;  // the first of nine bytes the normal form drops
+constexpr size_t kKeptColumn = 50;     // the first raw column after them
+constexpr size_t kRaw67DurationColumn = 59;
+constexpr size_t kDurationColumn = 51;  // of the normal form, after a blank
+
+// Both raw forms lose their nine bytes; the rest moves up in place.
 void Normalise(RatemarkRun& run) {
   char* line = run.lineBuffer;
-  bool raw68 = run.lineLength == 68 && line[67] != ' ' && line[67] != kYenSign;
-  bool raw67 = run.lineLength == 67;
+  bool raw68 = run.lineLength == kRaw68Length && line[kPricedMarkColumn] != ' ' &&
+               line[kPricedMarkColumn] != kYenSign;
+  bool raw67 = run.lineLength == kRaw67Length;
   if (!raw68 && !raw67) return;
   if (raw68) {
-    std::memmove(line + 41, line + 50, 18);
+    std::memmove(line + kDroppedColumn, line + kKeptColumn, kRaw68Length - kKeptColumn);
   } else {
-    std::memmove(line + 41, line + 50, 9);
-    std::memmove(line + 51, line + 59, 8);
-    line[50] = ' ';
+    std::memmove(line + kDroppedColumn, line + kKeptColumn, kRaw67DurationColumn - kKeptColumn);
+    std::memmove(line + kDurationColumn, line + kRaw67DurationColumn,
+                 kRaw67Length - kRaw67DurationColumn);
+    line[kDurationColumn - 1] = ' ';
   }
   std::memset(line + kNormalLength, 0, sizeof run.lineBuffer - kNormalLength);
   run.lineLength = kNormalLength;
 }
 
 void ReadDuration(RatemarkRun& run) {
-  uint32_t hours = static_cast<uint32_t>(FieldNumber(run, 51, 2));
-  uint32_t minutes = static_cast<uint32_t>(FieldNumber(run, 54, 2));
-  uint32_t seconds = static_cast<uint32_t>(FieldNumber(run, 57, 2));
+  uint32_t hours = static_cast<uint32_t>(FieldNumber(run, kDurationColumn, 2));
+  uint32_t minutes = static_cast<uint32_t>(FieldNumber(run, kDurationColumn + 3, 2));
+  uint32_t seconds = static_cast<uint32_t>(FieldNumber(run, kDurationColumn + 6, 2));
   run.callDuration = hours * 3600 + minutes * 60 + seconds;
 }
 
