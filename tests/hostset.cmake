@@ -2,6 +2,4 @@
 # terminal with its keys piped in, and in a real terminal through tmux; the
 # table it saves is then priced by the built ratemark.
 ratemark_e2e_test(hostset_piped_test)
-if(TARGET tmux_harness AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/hostset_tmux_test.cpp)
-  ratemark_e2e_test(hostset_tmux_test LINKS tmux_harness)
-endif()
+ratemark_e2e_test(hostset_tmux_test LINKS tmux_harness)
