@@ -19,7 +19,7 @@ struct ByteKey {
 
 // Single bytes that are not their own character key.
 constexpr ByteKey kControlKeys[] = {
-    {kCr, kKeyReturn}, {kLf, kKeyReturn}, {0x07, kKeyHelp},      {0x13, kKeyF10},
+    {kCr, kKeyReturn}, {kLf, kKeyReturn}, {0x07, kKeyHelp},      {0x13, kKeyF10},      {0x05, kKeyIns},
     {0x08, kKeyBackspace}, {0x7F, kKeyBackspace},
 };
 

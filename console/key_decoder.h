@@ -15,7 +15,7 @@
 //   HELP       ESC [11~, ESC [ P with any parameters, ESC [[A, ESC O P
 //   RETURN     CR, LF, CR LF (one key), ESC O M
 //   keypad     ESC O p..y the digits, ESC O j k l m n o X  * + , - . / =
-//   Ctrl-G HELP, Ctrl-S f-10, 0x08 and 0x7F Backspace, Ctrl-C interrupt.
+//   Ctrl-G HELP, Ctrl-S f-10, Ctrl-E INS, 0x08 and 0x7F Backspace, Ctrl-C interrupt.
 // Other bytes below 0x80 are character keys; a character of the input
 // charset beyond ASCII is CharacterKey(0) with its Unicode value beside
 // it, and each byte that starts no character is kKeyOther.

@@ -67,7 +67,7 @@ const std::vector<Case>& MapCases() {
       {"F10", "\x1b[21~\x1b[21;2~", {Key(kKeyF10), Key(kKeyF10)}},
       {"F1 forms", "\x1bOP\x1b[11~\x1b[[A\x1b[P\x1b[1;2P\x1b[11;5~",
        {Key(kKeyHelp), Key(kKeyHelp), Key(kKeyHelp), Key(kKeyHelp), Key(kKeyHelp), Key(kKeyHelp)}},
-      {"Ctrl-G and Ctrl-S", "\x07\x13", {Key(kKeyHelp), Key(kKeyF10)}},
+      {"Ctrl-G, Ctrl-S and Ctrl-E", "\x07\x13\x05", {Key(kKeyHelp), Key(kKeyF10), Key(kKeyIns)}},
       {"Esc before a key", "\x1b" "a\x1b\x1b[A", {Key(kKeyEsc), Char('a'), Key(kKeyEsc), Key(kKeyUp)}},
       {"Enter as CR, LF, CR LF", "\r" "a\n" "b\r\n" "c", {Key(kKeyReturn), Char('a'), Key(kKeyReturn), Char('b'),
                                                          Key(kKeyReturn), Char('c')}},

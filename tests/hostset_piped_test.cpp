@@ -62,6 +62,26 @@ TEST(HostsetPiped, TheLastArgumentNamesTheDirectory) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"zqt"}));
 }
 
+// Keyboards without Insert, Help or F10 have Ctrl-E, Ctrl-G and Ctrl-S.
+TEST(HostsetPiped, ControlKeysStandForInsHelpAndF10) {
+  struct Case {
+    const char* what;
+    std::string ins, help, f10;
+  };
+  const Case cases[] = {
+      {"terminal keys", "\x1b[2~", "\x1bOP", "\x1b[21~"},
+      {"control keys", "\x05", "\x07", "\x13"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const HostsetResult result = RunHostset(dir, c.ins + "NEW-NET\r" + c.help + "x" + c.f10 + "2" "10\r");
+    EXPECT_EQ(result.program.exitCode, 0) << result.errors;
+    EXPECT_EQ(dir.Read("HOST.DAT"), HostDat({{"NEW-NET", "", "ＮＴＴ", ""}}, "25", "10"));
+    EXPECT_EQ(result.program.output, kClosingScreen);
+  }
+}
+
 // The message of the closing screen would claim success: the user is told,
 // and the editor comes back with every edit for another try.
 TEST(HostsetPiped, ASaveThatFailsKeepsTheOldTableAndTheSession) {
