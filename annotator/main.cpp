@@ -1,13 +1,39 @@
 // ratemark: prices the new calls of ACCESS.LOG in the current directory.
-#include "console/console.h"
-#include "signals/interrupt.h"
 #include "annotator/ratemark.h"
+#include "console/console.h"
+#include "hosttable/program_info.h"
+#include "signals/interrupt.h"
 
 namespace {
+
+constexpr const char kUsage[] = R"(Usage: ratemark [1]
+Prices the new calls in the access log of the terminal program ZQT, in the
+current directory: reads the host table HOST.DAT, appends a 9-byte charge
+field to each call of ACCESS.LOG not priced before, shows today's calls,
+prints the access time and the amount of each billing month, and puts the
+annotated log in the place of ACCESS.LOG.
+
+Arguments:
+  1           show every call, not only today's (any other is ignored)
+  --help, -h  show this text and end (only as the one argument)
+  --version   show the version and end (only as the one argument)
+
+Files, in the current directory:
+  HOST.DAT    the host table that hostset writes; read
+  ACCESS.LOG  the access log; read, then replaced by the annotated copy
+  ACCESS.TEL  the annotated copy while the run lasts
+
+Exit codes: 0 the log is annotated; 1 HOST.DAT or ACCESS.LOG cannot be
+read or ACCESS.TEL cannot be written, and the log is kept as it was;
+128 + the signal's number after Ctrl-C, kill or a hang-up.
+)";
+
 RatemarkRun run;  // fixed-size, about a megabyte: not on the stack
-}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  if (auto info = RequestedInfo(argc, argv, kUsage, "ratemark " PROGRAM_VERSION "\n")) return WriteInfo(*info);
   InstallInterruptHandlers();
   StartConsole();
   return RunRatemark(run, argc, argv);

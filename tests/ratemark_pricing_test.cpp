@@ -95,6 +95,8 @@ TEST(RatemarkPricing, TheFirstArgumentOneShowsEveryLine) {
   struct Case { std::vector<std::string> args; bool showsAll; };
   const Case cases[] = {
       {{"1"}, true}, {{"1", "x"}, true}, {{"01"}, false}, {{"2"}, false}, {{"1x"}, false}, {{}, false},
+      // The words of --help and --version ask for nothing beside another.
+      {{"1", "-h"}, true}, {{"1", "--version"}, true}, {{"--help", "1"}, false}, {{"-h", "x"}, false},
   };
   for (const Case& c : cases) {
     TempDir dir;
