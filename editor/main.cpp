@@ -1,9 +1,9 @@
 // hostset: edits the host table HOST.DAT of ratemark.
 #include "console/console.h"
 #include "editor/editor_state.h"
-#include "signals/interrupt.h"
 #include "editor/run_editor.h"
 #include "hosttable/program_info.h"
+#include "signals/interrupt.h"
 
 namespace {
 
