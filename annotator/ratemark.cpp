@@ -25,7 +25,6 @@ namespace {
 constexpr const char* kHostFile = "HOST.DAT";
 constexpr const char* kLogFile = "ACCESS.LOG";
 constexpr const char* kCopyFile = "ACCESS.TEL";
-constexpr int kCyan = 3;
 
 bool LoadHostTable(RatemarkRun& run) {
   TextReader reader;

@@ -1,10 +1,17 @@
 // ratemark's own texts as Shift-JIS bytes, converted once from the UTF-8
-// in the source. The yen sign is the single byte 0x5C.
+// in the source, and the colour numbers it shows them in. The yen sign is
+// the single byte 0x5C.
 #pragma once
 
 #include <string>
 
 inline constexpr char kYenSign = 0x5C;
+
+// Colour numbers as ratemark uses them.
+inline constexpr int kGreen = 2;
+inline constexpr int kCyan = 3;
+inline constexpr int kYellow = 6;
+inline constexpr int kWhiteText = 7;
 
 struct RatemarkTexts {
   std::string plan1800Field;   // " ﾃﾚﾎ1800" and the yen sign

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kYellow = 6, kGreen = 2;  // colour numbers; white is the default
 constexpr int64_t kPlan1800Fee = 1800, kPlan3600Fee = 3600;
 
 // The month number right-aligned in two columns and " 月分", in 18 columns.
@@ -76,7 +75,7 @@ void PrintTotals(const RatemarkRun& run) {
   for (int month = 0; month < kMonthSlots; ++month) {
     if (HasRow(run.monthTotals[month])) PrintMonth(run.monthTotals[month], month);
   }
-  SetTextColor(kWhite);
+  SetTextColor(kWhiteText);
   TextBuilder line;
   line.AppendRightAligned("===========================\n", 77);
   line.AppendRightAligned(Texts().totalLabel, 61);
