@@ -47,64 +47,64 @@ AccessLogReader::Status AccessLogReader::Fill() {
     n = read(fd_, buffer_ + end_, kBufferSize - end_);
     // Our signals come without SA_RESTART; stop only for those.
   } while (n < 0 && errno == EINTR && PendingSignal() == 0);
-  if (n < 0) return errno == EINTR ? Status::kInterrupted : Status::kError;
+  if (n < 0) return errno == EINTR ? Status::Interrupted : Status::Error;
   if (n == 0) eof_ = true;
   end_ += static_cast<size_t>(n);
   if (ctrlZ_ == kNone) {
     const void* ctrlZ = std::memchr(buffer_ + filledFrom, kCtrlZ, end_ - filledFrom);
     if (ctrlZ) ctrlZ_ = static_cast<size_t>(static_cast<const char*>(ctrlZ) - buffer_);
   }
-  return Status::kLine;
+  return Status::Line;
 }
 
 // Makes at least `count` bytes available, or all that is left.
 AccessLogReader::Status AccessLogReader::Ensure(size_t count) {
   while (end_ - start_ < count && !eof_) {
     Status status = Fill();
-    if (status != Status::kLine) return status;
+    if (status != Status::Line) return status;
   }
-  return Status::kLine;
+  return Status::Line;
 }
 
 AccessLogReader::Status AccessLogReader::NextLine(char* text, size_t& length) {
   // A line of 79 text bytes and its CR LF is 81 raw bytes; one more decides.
   Status status = Ensure(kLineLimit + 3);
-  if (status != Status::kLine) return status;
-  if (start_ == end_) return Status::kEnd;
+  if (status != Status::Line) return status;
+  if (start_ == end_) return Status::End;
   size_t scanEnd = end_ - start_ > kLineLimit + 2 ? start_ + kLineLimit + 2 : end_;
   size_t i = FindLineEnd(start_, scanEnd);
 
   size_t textLength = i - start_;
   size_t next = i;
-  if (i == scanEnd && i != end_) return Status::kLongLine;
+  if (i == scanEnd && i != end_) return Status::LongLine;
   if (i < end_ && buffer_[i] == '\n') {
     if (textLength > 0 && buffer_[i - 1] == '\r') --textLength;
-    if (textLength == 0) return Status::kEmptyLine;
-    if (textLength + 1 > kLineLimit) return Status::kLongLine;
+    if (textLength == 0) return Status::EmptyLine;
+    if (textLength + 1 > kLineLimit) return Status::LongLine;
     next = i + 1;
   } else {
     // Ends at a Ctrl-Z or at the end of the file: a last line, no line end.
-    if (textLength == 0) return Status::kCtrlZ;
-    if (textLength > kLineLimit) return Status::kLongLine;
+    if (textLength == 0) return Status::CtrlZ;
+    if (textLength > kLineLimit) return Status::LongLine;
   }
   std::memcpy(text, buffer_ + start_, textLength);
   length = textLength;
   start_ = next;
-  return Status::kLine;
+  return Status::Line;
 }
 
 AccessLogReader::Status AccessLogReader::CopyLongLine(DurableFile& out) {
   for (;;) {
     Status status = Ensure(2);  // a CR needs the byte after it to tell
-    if (status != Status::kLine) return status;
-    if (start_ == end_) return Status::kLine;
+    if (status != Status::Line) return status;
+    if (start_ == end_) return Status::Line;
     size_t p = FindLineEnd(start_, end_);
     if (p < end_) {
       size_t textEnd = p;
       if (buffer_[p] == '\n' && p > start_ && buffer_[p - 1] == '\r') --textEnd;
       out.Write(std::string_view(buffer_ + start_, textEnd - start_));
       start_ = buffer_[p] == '\n' ? p + 1 : p;  // a Ctrl-Z stays to be seen
-      return Status::kLine;
+      return Status::Line;
     }
     size_t limit = end_;
     if (!eof_ && buffer_[end_ - 1] == '\r') --limit;  // might start a CR LF
@@ -114,25 +114,25 @@ AccessLogReader::Status AccessLogReader::CopyLongLine(DurableFile& out) {
 }
 
 AccessLogReader::Status AccessLogReader::CopyRest(DurableFile& out, Status after) {
-  if (after == Status::kCtrlZ) {
+  if (after == Status::CtrlZ) {
     Status status = Ensure(2);
-    if (status != Status::kLine) return status;
+    if (status != Status::Line) return status;
     if (end_ - start_ == 1) {  // the old end-of-file mark alone
       start_ = end_;
-      return Status::kEnd;
+      return Status::End;
     }
   }
   // The last byte is held back until the end is known, so that a final
   // Ctrl-Z after an empty line can be left out.
   for (;;) {
     Status status = Ensure(2);
-    if (status != Status::kLine) return status;
+    if (status != Status::Line) return status;
     if (end_ - start_ <= 1 && eof_) break;
     out.Write(std::string_view(buffer_ + start_, end_ - start_ - 1));
     start_ = end_ - 1;
   }
-  if (start_ < end_ && !(after == Status::kEmptyLine && buffer_[start_] == kCtrlZ))
+  if (start_ < end_ && !(after == Status::EmptyLine && buffer_[start_] == kCtrlZ))
     out.Write(std::string_view(buffer_ + start_, 1));
   start_ = end_;
-  return Status::kEnd;
+  return Status::End;
 }

@@ -12,13 +12,13 @@ class DurableFile;
 class AccessLogReader {
  public:
   enum class Status {
-    kLine,         // a line of at most kLineLimit bytes, line end included
-    kLongLine,     // a longer line: copy it with CopyLongLine
-    kEmptyLine,    // nothing but a line end: copy the rest with CopyRest
-    kCtrlZ,        // the text ends at a Ctrl-Z: copy the rest with CopyRest
-    kEnd,
-    kError,
-    kInterrupted,  // a signal arrived during a read
+    Line,         // a line of at most kLineLimit bytes, line end included
+    LongLine,     // a longer line: copy it with CopyLongLine
+    EmptyLine,    // nothing but a line end: copy the rest with CopyRest
+    CtrlZ,        // the text ends at a Ctrl-Z: copy the rest with CopyRest
+    End,
+    Error,
+    Interrupted,  // a signal arrived during a read
   };
 
   AccessLogReader() = default;
@@ -29,12 +29,12 @@ class AccessLogReader {
   bool Open(const char* path);
   int Descriptor() const { return fd_; }
 
-  // Puts a kLine's text, without its line end, in `text` (room for 80 bytes).
+  // Puts a Line's text, without its line end, in `text` (room for 80 bytes).
   Status NextLine(char* text, size_t& length);
-  // After kLongLine: copies the line's text, without its line end.
+  // After LongLine: copies the line's text, without its line end.
   Status CopyLongLine(DurableFile& out);
-  // After kEmptyLine: copies every byte from the empty line on, except a
-  // Ctrl-Z that is the file's last byte. After kCtrlZ: copies the Ctrl-Z and
+  // After EmptyLine: copies every byte from the empty line on, except a
+  // Ctrl-Z that is the file's last byte. After CtrlZ: copies the Ctrl-Z and
   // all after it, unless it is the file's last byte.
   Status CopyRest(DurableFile& out, Status after);
 

@@ -55,24 +55,24 @@ void ProcessCall(RatemarkRun& run, DurableFile& copy) {
 
 using Status = AccessLogReader::Status;
 
-// Reads the log to its end, copying into `copy`; kEnd when all went well.
+// Reads the log to its end, copying into `copy`; End when all went well.
 Status RunLineLoop(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
   for (;;) {
-    if (PendingSignal() != 0) return Status::kInterrupted;
+    if (PendingSignal() != 0) return Status::Interrupted;
     Status status = log.NextLine(run.lineBuffer, run.lineLength);
     switch (status) {
-      case Status::kLine:
+      case Status::Line:
         // Zero bytes after the text, as the line buffer always has them.
         std::memset(run.lineBuffer + run.lineLength, 0, sizeof run.lineBuffer - run.lineLength);
         ProcessCall(run, copy);
         break;
-      case Status::kLongLine:
+      case Status::LongLine:
         status = log.CopyLongLine(copy);
-        if (status != Status::kLine) return status;
+        if (status != Status::Line) return status;
         copy.Write("\r\n");
         break;
-      case Status::kEmptyLine:
-      case Status::kCtrlZ:
+      case Status::EmptyLine:
+      case Status::CtrlZ:
         return log.CopyRest(copy, status);
       default:
         return status;
@@ -106,7 +106,7 @@ int ProcessLog(RatemarkRun& run) {
     copy.Abandon();
     return 128 + PendingSignal();
   }
-  if (status == Status::kError) {
+  if (status == Status::Error) {
     copy.Abandon();
     ShowCursor(1);
     return Fail(Texts().accessLogUnreadable);

@@ -12,18 +12,18 @@
 
 namespace {
 
-enum class FileState { kMissing, kRegular, kOther };
+enum class FileState { Missing, Regular, Other };
 
-// kOther: there is something by that name that cannot be read as a file,
+// Other: there is something by that name that cannot be read as a file,
 // or whether there is cannot be told.
 FileState Probe(const char* path) {
   // Non-blocking, so a FIFO in the way cannot hang the start.
   const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileState::kMissing : FileState::kOther;
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Other;
   struct stat status{};
   const bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
   close(fd);
-  return regular ? FileState::kRegular : FileState::kOther;
+  return regular ? FileState::Regular : FileState::Other;
 }
 
 }  // namespace
@@ -38,17 +38,17 @@ LoadResult LoadHostTable(EditorState& editor, int argc, char** argv) {
   char indexPath[PATH_MAX];
   if (!BuildHostPath(argument, "HOST.DAT", editor.savePath) ||
       !BuildHostPath(argument, "ZQT_AUTO.IDX", indexPath)) {
-    return LoadResult::kPathTooLong;
+    return LoadResult::PathTooLong;
   }
   switch (Probe(editor.savePath)) {
-    case FileState::kRegular:
-      return ReadHostFile(editor.savePath, editor) ? LoadResult::kLoaded : LoadResult::kHostFileUnreadable;
-    case FileState::kOther:
-      return LoadResult::kHostFileUnreadable;
-    case FileState::kMissing:
+    case FileState::Regular:
+      return ReadHostFile(editor.savePath, editor) ? LoadResult::Loaded : LoadResult::HostFileUnreadable;
+    case FileState::Other:
+      return LoadResult::HostFileUnreadable;
+    case FileState::Missing:
       break;
   }
   // An index that cannot be read counts as missing.
-  if (Probe(indexPath) != FileState::kRegular || !ImportAutoIndex(indexPath, editor)) FillDefaultRows(editor);
-  return LoadResult::kLoaded;
+  if (Probe(indexPath) != FileState::Regular || !ImportAutoIndex(indexPath, editor)) FillDefaultRows(editor);
+  return LoadResult::Loaded;
 }

@@ -6,13 +6,13 @@
 #include "editor/editor_state.h"
 
 enum class LoadResult {
-  kLoaded,
+  Loaded,
   // HOST.DAT is there but cannot be read: starting without it would
   // overwrite the real table at the next save.
-  kHostFileUnreadable,
-  kPathTooLong,  // the directory leaves no room for the file names
+  HostFileUnreadable,
+  PathTooLong,  // the directory leaves no room for the file names
 };
 
 // The current row becomes 0 and both closing days empty. On
-// kHostFileUnreadable the save path names the HOST.DAT concerned.
+// HostFileUnreadable the save path names the HOST.DAT concerned.
 LoadResult LoadHostTable(EditorState& editor, int argc, char** argv);

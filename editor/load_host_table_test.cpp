@@ -96,7 +96,7 @@ TEST_F(LoadHostTableTest, PrefersHostDatThenTheIndexThenEmptyRows) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(std::system("rm -rf HOST.DAT ZQT_AUTO.IDX sub/*"), 0);
     for (const auto& [name, bytes] : c.files) Write(name, bytes);
-    ASSERT_EQ(Load(c.arguments), LoadResult::kLoaded);
+    ASSERT_EQ(Load(c.arguments), LoadResult::Loaded);
     EXPECT_EQ(std::string(editor.hostTable[0].centerName), c.row0Name);
     EXPECT_EQ(std::string(editor.hostTable[0].nttSeconds), c.row0Ntt);
     EXPECT_EQ(std::string(editor.hostTable[99].carrier), kNtt);
@@ -110,7 +110,7 @@ TEST_F(LoadHostTableTest, PrefersHostDatThenTheIndexThenEmptyRows) {
 
 TEST_F(LoadHostTableTest, AnIndexThatCannotBeReadCountsAsMissing) {
   ASSERT_EQ(mkdir("ZQT_AUTO.IDX", 0755), 0);
-  ASSERT_EQ(Load({}), LoadResult::kLoaded);
+  ASSERT_EQ(Load({}), LoadResult::Loaded);
   EXPECT_STREQ(editor.hostTable[0].centerName, "");
   EXPECT_EQ(std::string(editor.hostTable[0].carrier), kNtt);
 }
@@ -119,7 +119,7 @@ TEST_F(LoadHostTableTest, AnIndexThatCannotBeReadCountsAsMissing) {
 TEST_F(LoadHostTableTest, AHostDatThatCannotBeReadStopsTheStart) {
   Write("ZQT_AUTO.IDX", Index("FROM INDEX"));
   ASSERT_EQ(mkdir("HOST.DAT", 0755), 0);
-  EXPECT_EQ(Load({}), LoadResult::kHostFileUnreadable);
+  EXPECT_EQ(Load({}), LoadResult::HostFileUnreadable);
   EXPECT_EQ(std::string(editor.savePath), "HOST.DAT");
 }
 
@@ -131,14 +131,14 @@ TEST_F(LoadHostTableTest, AHostDatWithoutReadPermissionStopsTheStart) {
   EXPECT_EXIT(
       {
         if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
-        const bool refused = Load({"sub/"}) == LoadResult::kHostFileUnreadable;
+        const bool refused = Load({"sub/"}) == LoadResult::HostFileUnreadable;
         _exit(refused && std::string(editor.savePath) == "sub/HOST.DAT" ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LoadHostTableTest, ADirectoryBeyondTheSystemsLimitIsRefused) {
-  EXPECT_EQ(Load({std::string(PATH_MAX, 'd') + "/"}), LoadResult::kPathTooLong);
+  EXPECT_EQ(Load({std::string(PATH_MAX, 'd') + "/"}), LoadResult::PathTooLong);
 }
 
 }  // namespace

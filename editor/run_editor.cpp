@@ -41,11 +41,11 @@ void RunEditor(EditorState& editor, int argc, char** argv) {
     Refuse("the terminal must be at least 80 x 25 to show the editor; it is ", shown.View());
   }
   switch (LoadHostTable(editor, argc, argv)) {
-    case LoadResult::kLoaded:
+    case LoadResult::Loaded:
       break;
-    case LoadResult::kHostFileUnreadable:
+    case LoadResult::HostFileUnreadable:
       Refuse("HOST.DAT is there but cannot be read, so nothing is changed: ", editor.savePath);
-    case LoadResult::kPathTooLong:
+    case LoadResult::PathTooLong:
       Refuse("the directory name is longer than the system allows: ", argv[argc - 1]);
   }
   DrawMainScreen(editor);
