@@ -27,6 +27,8 @@ void PrintAccessTime(uint64_t accessSeconds) {
   Print(line.View());
 }
 
+// A month without access time shows no row and is charged no fee, though
+// its charges still count in the total.
 bool HasRow(const MonthTotal& total) { return total.accessSeconds != 0; }
 
 void PrintMonth(const MonthTotal& total, int month) {
