@@ -273,6 +273,9 @@ DecodedKey NextConsoleKey() {
     }
   }
   const KeyboardEvent event = console.keyboard.Next(ShowBeforeWaiting);
+  // These ends stay here, not in the programs: a key is awaited deep inside
+  // their commands, and only ending through exit lets EndConsole show the
+  // screen and put the terminal back whatever is on the stack.
   switch (event.kind) {
     case KeyboardEventKind::Key:
       break;

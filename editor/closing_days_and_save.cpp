@@ -1,7 +1,6 @@
 // Closing days and saving. Rows and columns from 1.
 #include "editor/closing_days_and_save.h"
 
-#include <cstdlib>
 #include <iterator>
 #include <string>
 
@@ -99,7 +98,7 @@ void AskNewCarrierClosingDay(EditorState& editor) {
   ReadLine(editor.newCarrierClosingDay, sizeof editor.newCarrierClosingDay);
 }
 
-[[noreturn]] void ShowClosingMessage() {
+void ShowClosingMessage() {
   ClearScreen();
   for (size_t i = 0; i < std::size(kClosingMessage); ++i) {
     SetTextPosition(kClosingMessage[i].row, kMessageColumn);
@@ -107,7 +106,6 @@ void AskNewCarrierClosingDay(EditorState& editor) {
     Print(Texts().closingMessage[i]);
   }
   SetTextColor(kWhiteText);
-  std::exit(0);
 }
 
 // A message that claimed success would be a lie: say what happened, and let
@@ -126,11 +124,15 @@ void ShowUnwritable(EditorState& editor) {
 
 }  // namespace
 
-void SaveHostTable(EditorState& editor) {
+Outcome SaveHostTable(EditorState& editor) {
   AskNttClosingDay(editor);
   AskNewCarrierClosingDay(editor);
-  if (WriteHostFile(editor.savePath, editor)) ShowClosingMessage();
+  if (WriteHostFile(editor.savePath, editor)) {
+    ShowClosingMessage();
+    return Outcome::Saved;
+  }
   // An interrupt during the write ends the run, as at any other time.
-  if (PendingSignal() != 0) std::exit(128 + PendingSignal());
+  if (PendingSignal() != 0) return Outcome::Failed;
   ShowUnwritable(editor);
+  return Outcome::GoOn;
 }

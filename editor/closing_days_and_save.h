@@ -3,8 +3,10 @@
 #pragma once
 
 #include "editor/editor_state.h"
+#include "editor/outcome.h"
 
-// Ends the program with exit code 0 once HOST.DAT is saved. When it cannot
-// be written it says so, waits for a key and returns to the editor with the
-// screen rebuilt and every edit kept; the file on disk stays as it was.
-void SaveHostTable(EditorState& editor);
+// Saved once HOST.DAT is written and the closing message shown. When it
+// cannot be written it says so, waits for a key and gives GoOn with the
+// editor screen rebuilt and every edit kept; the file on disk stays as it
+// was. Failed when a signal came during the save: no file is written.
+Outcome SaveHostTable(EditorState& editor);

@@ -116,28 +116,35 @@ TEST_F(SaveHostTableTest, TheClosingDaysEndTheFileAndTheClosingMessageFollows) {
     std::string keys;
     const char* nttDay;
     const char* newDay;
+    int bells;  // the closing message's, and one for each refused byte
   };
   const Case cases[] = {
-      {"\r\r", "", ""},          {"3" "10\r", "31", "10"}, {"4" "5\r", "5", "5"},
-      {"1" "1234\r", "20", "123"},  // a fourth byte is refused while it is typed
-      {"6" "%d\r", "15", "%d"},
+      {"\r\r", "", "", 1},
+      {"3" "10\r", "31", "10", 1},
+      {"4" "5\r", "5", "5", 1},
+      {"1" "1234\r", "20", "123", 2},  // a fourth byte is refused while it is typed
+      {"6" "%d\r", "15", "%d", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     Write("HOST.DAT", "the table of yesterday\r\n");
-    EXPECT_EXIT(
-        {
-          CheckScreenAtExit({
-              {5, 15, 7, "ＨＯＳＴ．ＤＡＴをＳＡＶＥしました。"},
-              {10, 15, 7, "ACCESS.LOG が存在するディレクトリーに"},
-              {11, 15, 7, "今 作成した HOST.DAT を入れ"},
-              {12, 15, 6, "その同じディレクトリー内で"},
-              {13, 15, 6, "RATEMARK.EXE を実行して下さい。"},
-          });
-          SetTestInput(c.keys);
-          SaveHostTable(editor);
-        },
-        ::testing::ExitedWithCode(0), "screen differences: \\[\\] at 13,15 shown");
+    const int bells = CurrentScreen().pendingBells;
+    SetTestInput(c.keys);
+    EXPECT_EQ(SaveHostTable(editor), Outcome::Saved);
+    EXPECT_EQ(DifferencesFromMap(CurrentScreen(), {
+                                                      {5, 15, 7, "ＨＯＳＴ．ＤＡＴをＳＡＶＥしました。"},
+                                                      {10, 15, 7, "ACCESS.LOG が存在するディレクトリーに"},
+                                                      {11, 15, 7, "今 作成した HOST.DAT を入れ"},
+                                                      {12, 15, 6, "その同じディレクトリー内で"},
+                                                      {13, 15, 6, "RATEMARK.EXE を実行して下さい。"},
+                                                  }),
+              "");
+    EXPECT_EQ(DifferencesFromFrame(CurrentScreen(), {}, 1), "");
+    EXPECT_EQ(GetTextPosition(), (TextPosition{13, 15}));
+    EXPECT_EQ(CurrentScreen().cursor, (TextPosition{16, 1}));  // after the three line ends
+    EXPECT_TRUE(CurrentScreen().cursorVisible);
+    EXPECT_EQ(CurrentScreen().pendingBells, bells + c.bells);
+    EXPECT_EQ(CurrentScreen().textColor, 7);
     EXPECT_EQ(Read("HOST.DAT"), Expected(c.nttDay, c.newDay));
   }
 }
@@ -155,7 +162,7 @@ TEST_F(SaveHostTableTest, AFailedSaveSaysSoAndKeepsTheOldFileAndEveryEdit) {
 
   const EditorState before = editor;
   SetTestInput("2" "10\r" "x");  // any key goes back to the editor
-  SaveHostTable(editor);
+  EXPECT_EQ(SaveHostTable(editor), Outcome::GoOn);
   EXPECT_EQ(DifferencesFromMap(CurrentScreen(), EditedScreen()), "");
   EXPECT_EQ(DifferencesFromFrame(CurrentScreen(), EditorFrame(), 1), "");
   EXPECT_EQ(GetTextPosition(), (TextPosition{4, 42}));
@@ -167,7 +174,7 @@ TEST_F(SaveHostTableTest, AFailedSaveSaysSoAndKeepsTheOldFileAndEveryEdit) {
   ASSERT_EQ(rmdir((dir + "/HOST.DAT.tmp").c_str()), 0);
   SetTextPosition(4, 29);
   SetTestInput("\x1b[21~" "5" "\r");
-  EXPECT_EXIT(DispatchKey(editor), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(DispatchKey(editor), Outcome::Saved);
   EXPECT_EQ(Read("HOST.DAT"), Expected("10", ""));
 }
 
@@ -176,7 +183,7 @@ TEST_F(SaveHostTableTest, AfterAFailedSaveTheKeyGoesOnToTheField) {
   ASSERT_EQ(mkdir((dir + "/HOST.DAT.tmp").c_str(), 0755), 0);
   SetTextPosition(4, 29);
   SetTestInput("\x1b[21~" "1" "\r" "x");
-  DispatchKey(editor);
+  EXPECT_EQ(DispatchKey(editor), Outcome::GoOn);
   EXPECT_EQ(GetTextPosition(), (TextPosition{4, 42}));
   EXPECT_STREQ(editor.hostTable[12].nttSeconds, "90");
 }

@@ -1,7 +1,6 @@
 // The quit question at row 5, column 5.
 #include "editor/confirm_quit.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "console/console.h"
@@ -16,7 +15,7 @@ const std::string question = Sjis("何もしないでＤＯＳへ戻ります。
 
 }  // namespace
 
-void ConfirmQuit(EditorState& editor) {
+Outcome ConfirmQuit(EditorState& editor) {
   ClearScreen();
   SetTextPosition(5, 5);
   SetTextColor(kWhiteText);
@@ -26,11 +25,12 @@ void ConfirmQuit(EditorState& editor) {
     if (character == 'Y' || character == 'y') {
       Print(HostsetTexts().bell);
       ClearScreen();
-      std::exit(0);
+      return Outcome::Quit;
     }
     if (character == 'N' || character == 'n') break;
   }
   Print(HostsetTexts().bell);
   DrawMainScreen(editor);
   ShowCurrentRow(editor);
+  return Outcome::GoOn;
 }

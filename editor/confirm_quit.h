@@ -2,8 +2,9 @@
 #pragma once
 
 #include "editor/editor_state.h"
+#include "editor/outcome.h"
 
-// "Y" or "y" clears the screen and ends the program with exit code 0,
-// writing nothing; "N" or "n" rebuilds the editor screen and returns.
-// Every other character is ignored while the question waits.
-void ConfirmQuit(EditorState& editor);
+// "Y" or "y" clears the screen and gives Quit, writing nothing; "N" or "n"
+// rebuilds the editor screen and gives GoOn. Every other character is
+// ignored while the question waits.
+Outcome ConfirmQuit(EditorState& editor);

@@ -40,13 +40,14 @@ TEST_F(ConfirmQuitTest, TheQuestionWaitsForYOrN) {
 TEST_F(ConfirmQuitTest, YesClearsTheScreenAndEnds) {
   for (const char* yes : {"y", "Y", "xY"}) {
     SCOPED_TRACE(yes);
-    EXPECT_EXIT(
-        {
-          CheckScreenAtExit({});
-          SetTestInput(yes);
-          ConfirmQuit(editor);
-        },
-        ::testing::ExitedWithCode(0), "screen differences: \\[\\] at 1,1");
+    SetUp();
+    const int bells = CurrentScreen().pendingBells;
+    SetTestInput(yes);
+    EXPECT_EQ(ConfirmQuit(editor), Outcome::Quit);
+    EXPECT_EQ(DifferencesFromMap(CurrentScreen(), {}), "");
+    EXPECT_EQ(DifferencesFromFrame(CurrentScreen(), {}, 1), "");
+    EXPECT_EQ(GetTextPosition(), (TextPosition{1, 1}));
+    EXPECT_EQ(CurrentScreen().pendingBells, bells + 1);
   }
 }
 
@@ -56,7 +57,7 @@ TEST_F(ConfirmQuitTest, NoGoesBackToTheSameRowWithEveryEdit) {
     SetUp();
     const int bells = CurrentScreen().pendingBells;
     SetTestInput(no);
-    ConfirmQuit(editor);
+    EXPECT_EQ(ConfirmQuit(editor), Outcome::GoOn);
     EXPECT_EQ(DifferencesFromMap(CurrentScreen(), EditorScreenMap({
                                                       {4, 2, 7, "42"},
                                                       {4, 6, 7, "EDITED"},

@@ -13,26 +13,39 @@
 
 namespace {
 
-using Command = void (*)(EditorState& editor, int column);
+using Command = Outcome (*)(EditorState& editor, int column);
 
 struct CommandKey {
   KeyCode key;
   Command action;
 };
 
+// Only saving and quitting can end the run; every other command goes on.
+template <void (*Action)(EditorState&)>
+Outcome GoOnAfter(EditorState& editor, int) {
+  Action(editor);
+  return Outcome::GoOn;
+}
+
+template <void (*Move)(int)>
+Outcome GoOnAfterMove(EditorState&, int column) {
+  Move(column);
+  return Outcome::GoOn;
+}
+
 // The complete set of command keys, compared in this order.
 constexpr CommandKey kCommands[] = {
-    {kKeyEsc, [](EditorState& editor, int) { ConfirmQuit(editor); }},
-    {kKeyReturn, [](EditorState& editor, int) { NextRow(editor); }},
-    {kKeyRollUp, [](EditorState& editor, int) { NextRow(editor); }},
-    {kKeyRollDown, [](EditorState& editor, int) { PreviousRow(editor); }},
-    {kKeyIns, [](EditorState& editor, int) { EnterCenterName(editor); }},
-    {kKeyUp, [](EditorState& editor, int) { PreviousRow(editor); }},
-    {kKeyLeft, [](EditorState&, int column) { FieldLeft(column); }},
-    {kKeyRight, [](EditorState&, int column) { FieldRight(column); }},
-    {kKeyDown, [](EditorState& editor, int) { NextRow(editor); }},
-    {kKeyHelp, [](EditorState& editor, int) { ShowTariffHelp(editor); }},
-    {kKeyF10, [](EditorState& editor, int) { SaveHostTable(editor); }},
+    {kKeyEsc, [](EditorState& editor, int) { return ConfirmQuit(editor); }},
+    {kKeyReturn, GoOnAfter<NextRow>},
+    {kKeyRollUp, GoOnAfter<NextRow>},
+    {kKeyRollDown, GoOnAfter<PreviousRow>},
+    {kKeyIns, GoOnAfter<EnterCenterName>},
+    {kKeyUp, GoOnAfter<PreviousRow>},
+    {kKeyLeft, GoOnAfterMove<FieldLeft>},
+    {kKeyRight, GoOnAfterMove<FieldRight>},
+    {kKeyDown, GoOnAfter<NextRow>},
+    {kKeyHelp, GoOnAfter<ShowTariffHelp>},
+    {kKeyF10, [](EditorState& editor, int) { return SaveHostTable(editor); }},
 };
 
 using ValueHandler = void (*)(EditorState& editor, KeyCode key);
@@ -70,23 +83,24 @@ void MoveField(int column, bool left) {
 
 }  // namespace
 
-void DispatchKey(EditorState& editor) {
+Outcome DispatchKey(EditorState& editor) {
   DiscardInput();
-  DispatchKeyCode(editor, ReadKey());
+  return DispatchKeyCode(editor, ReadKey());
 }
 
-void DispatchKeyCode(EditorState& editor, KeyCode key) {
+Outcome DispatchKeyCode(EditorState& editor, KeyCode key) {
   // The field is the one active when the key came, whatever the command does.
   const int column = GetTextPosition().column;
   for (const CommandKey& command : kCommands) {
-    if (command.key == key) {
-      command.action(editor, column);
-      break;
-    }
+    if (command.key != key) continue;
+    const Outcome outcome = command.action(editor, column);
+    if (outcome != Outcome::GoOn) return outcome;
+    break;
   }
   for (const FieldHandler& field : kFields) {
     if (field.column == column) field.handler(editor, key);
   }
+  return Outcome::GoOn;
 }
 
 void PreviousRow(EditorState& editor) {

@@ -4,14 +4,16 @@
 // held text position on row 4.
 #pragma once
 
-#include "editor/editor_state.h"
 #include "console/key_codes.h"
+#include "editor/editor_state.h"
+#include "editor/outcome.h"
 
 // Drops what a line input left unread, waits for a key and handles it.
-void DispatchKey(EditorState& editor);
+// Anything but GoOn ends the run; no value handler sees that key.
+Outcome DispatchKey(EditorState& editor);
 
 // Handles one key as DispatchKey does once it has it.
-void DispatchKeyCode(EditorState& editor, KeyCode key);
+Outcome DispatchKeyCode(EditorState& editor, KeyCode key);
 
 // Rows wrap around: 0 before 99, 99 before 0. The cursor column stays.
 void PreviousRow(EditorState& editor);

@@ -34,9 +34,9 @@ class DispatchTest : public ::testing::Test {
     ShowCurrentRow(editor);
     SetTextPosition(4, column);
   }
-  void Press(const std::string& keys) {
+  Outcome Press(const std::string& keys) {
     SetTestInput(keys);
-    DispatchKey(editor);
+    return DispatchKey(editor);
   }
   int Column() const { return GetTextPosition().column; }
   // The row number as row 4 shows it.
@@ -229,6 +229,36 @@ TEST_F(DispatchTest, CommandsThatRedrawEndOnTheCarrierField) {
     EXPECT_EQ(GetTextPosition().row, 4);
   }
   EXPECT_STREQ(editor.hostTable[7].centerName, "NAME");
+}
+
+// Saving and quitting end the run there: the field's value handler, which
+// would draw on the screen left behind, never sees their key.
+TEST_F(DispatchTest, OnlySavingAndQuittingEndTheRun) {
+  char pattern[] = "/tmp/dispatch_test.XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  SetField(editor.savePath, dir + "/HOST.DAT");
+  struct Case {
+    const char* what;
+    std::string keys;
+    Outcome outcome;
+    TextPosition position;
+  };
+  const Case cases[] = {
+      {"ESC then y", "\x1by", Outcome::Quit, {1, 1}},
+      {"ESC then n", "\x1bn", Outcome::GoOn, {4, 42}},
+      {"f-10", std::string(kF10) + "1" "\r", Outcome::Saved, {13, 15}},
+      {"HELP", std::string(kHelp) + "x", Outcome::GoOn, {4, 42}},
+      {"INS", std::string(kIns) + "\r", Outcome::GoOn, {4, 42}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawMainScreen(editor);
+    Place(3, 29);
+    EXPECT_EQ(Press(c.keys), c.outcome);
+    EXPECT_EQ(GetTextPosition(), c.position);
+  }
+  EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 }  // namespace

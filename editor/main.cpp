@@ -51,5 +51,5 @@ int main(int argc, char** argv) {
   if (auto info = RequestedInfo(argc, argv, kUsage, "hostset " PROGRAM_VERSION "\n")) return WriteInfo(*info);
   InstallInterruptHandlers();
   StartConsole();
-  RunEditor(editor, argc, argv);
+  return RunEditor(editor, argc, argv);
 }

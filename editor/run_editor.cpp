@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -11,6 +10,7 @@
 #include "editor/main_screen.h"
 #include "editor/screen_fit.h"
 #include "hosttable/text_builder.h"
+#include "signals/interrupt.h"
 
 namespace {
 
@@ -23,31 +23,39 @@ void WriteError(std::string_view text) {
 }
 
 // Paths are data: written as they are, never through a format.
-[[noreturn]] void Refuse(std::string_view reason, std::string_view detail) {
+int Refuse(std::string_view reason, std::string_view detail) {
   WriteError("hostset: ");
   WriteError(reason);
   WriteError(detail);
   WriteError("\n");
-  std::exit(1);
+  return 1;
+}
+
+int ExitCode(Outcome outcome) {
+  if (outcome == Outcome::Failed) return 128 + PendingSignal();
+  return 0;
 }
 
 }  // namespace
 
-void RunEditor(EditorState& editor, int argc, char** argv) {
+int RunEditor(EditorState& editor, int argc, char** argv) {
   TerminalSize size{};
   if (!TerminalFitsScreen(STDOUT_FILENO, size)) {
     TextBuilder shown;
     shown.AppendNumber(size.columns).Append(" x ").AppendNumber(size.rows);
-    Refuse("the terminal must be at least 80 x 25 to show the editor; it is ", shown.View());
+    return Refuse("the terminal must be at least 80 x 25 to show the editor; it is ", shown.View());
   }
   switch (LoadHostTable(editor, argc, argv)) {
     case LoadResult::Loaded:
       break;
     case LoadResult::HostFileUnreadable:
-      Refuse("HOST.DAT is there but cannot be read, so nothing is changed: ", editor.savePath);
+      return Refuse("HOST.DAT is there but cannot be read, so nothing is changed: ", editor.savePath);
     case LoadResult::PathTooLong:
-      Refuse("the directory name is longer than the system allows: ", argv[argc - 1]);
+      return Refuse("the directory name is longer than the system allows: ", argv[argc - 1]);
   }
   DrawMainScreen(editor);
-  for (;;) DispatchKey(editor);
+  for (;;) {
+    const Outcome outcome = DispatchKey(editor);
+    if (outcome != Outcome::GoOn) return ExitCode(outcome);
+  }
 }

@@ -4,7 +4,13 @@
 
 #include "editor/editor_state.h"
 
-// Never returns: the run ends with exit code 0 on saving or quitting, and
-// with exit code 1 and a message on standard error when the terminal is
-// smaller than 80 x 25 or HOST.DAT exists but cannot be read.
-[[noreturn]] void RunEditor(EditorState& editor, int argc, char** argv);
+// The run's exit code: 0 once the table is saved or the user quits; 1, with
+// a message on standard error, when the terminal is smaller than 80 x 25 or
+// HOST.DAT exists but cannot be read; 128 + the signal's number when a
+// signal came during the save.
+//
+// A wait for a key that ends on Ctrl-C, a signal or a closed terminal does
+// not come back here: the console ends the program itself (console.h), as
+// it must to show the screen and restore the terminal from wherever the
+// key was awaited.
+int RunEditor(EditorState& editor, int argc, char** argv);

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "console/console.h"
@@ -22,11 +24,17 @@ class RunEditorTest : public ::testing::Test {
     dir = pattern;
   }
   void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0); }
-  void Run(const std::string& argument) {
+  int Run(const std::string& argument) {
     static char program[] = "hostset";
     std::string copy = argument;
     char* argv[] = {program, copy.data(), nullptr};
-    RunEditor(editor, 2, argv);
+    return RunEditor(editor, 2, argv);
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(dir + "/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
   }
   std::string dir;
   EditorState editor{};
@@ -41,33 +49,59 @@ TEST_F(RunEditorTest, StartsOnRowZeroWithTheCursorOnTheCarrierField) {
       ::testing::ExitedWithCode(1), "screen differences: \\[\\] at 4,42 shown");
 }
 
+// Both ways out end the loop with exit code 0; only saving writes.
+TEST_F(RunEditorTest, SavingAndQuittingEndTheRunWithZero) {
+  SetTestInput("\x1b[B" "\x1b" "y");
+  EXPECT_EQ(Run(dir + "/"), 0);
+  EXPECT_EQ(editor.currentRow, 1);
+  EXPECT_EQ(DifferencesFromMap(CurrentScreen(), {}), "");
+  EXPECT_NE(access((dir + "/HOST.DAT").c_str(), F_OK), 0);
+
+  SetTestInput("\x1b" "n" "\x1b[21~" "3" "7\r");
+  EXPECT_EQ(Run(dir + "/"), 0);
+  EXPECT_EQ(GetTextPosition(), (TextPosition{13, 15}));  // the closing message's last line
+  const std::string saved = Read("HOST.DAT");
+  EXPECT_EQ(saved.substr(saved.size() - 7), "31\r\n7\r\n");
+}
+
 // Nothing is drawn and nothing written when the table cannot be read.
 TEST_F(RunEditorTest, AnUnreadableHostDatEndsTheRunAtOnce) {
   ASSERT_EQ(mkdir((dir + "/HOST.DAT").c_str(), 0755), 0);
-  EXPECT_EXIT(
-      {
-        CheckScreenAtExit({});
-        Run(dir + "/");
-      },
-      ::testing::ExitedWithCode(1),
-      "hostset: HOST.DAT is there but cannot be read, so nothing is changed: /tmp/run_editor_test.*/HOST.DAT\n"
-      "screen differences: \\[\\] at 1,1");
+  const ScreenModel before = CurrentScreen();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Run(dir + "/"), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "hostset: HOST.DAT is there but cannot be read, so nothing is changed: " + dir + "/HOST.DAT\n");
+  EXPECT_TRUE(CurrentScreen() == before);
 }
 
 TEST_F(RunEditorTest, ASmallTerminalEndsTheRunAtOnce) {
-  EXPECT_EXIT(
-      {
-        const int master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) _exit(2);
-        const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-        winsize size{};
-        size.ws_row = 24;
-        size.ws_col = 80;
-        if (slave < 0 || ioctl(slave, TIOCSWINSZ, &size) != 0 || dup2(slave, STDOUT_FILENO) < 0) _exit(2);
-        CheckScreenAtExit({});
-        Run(dir + "/");
-      },
-      ::testing::ExitedWithCode(1), "hostset: the terminal must be at least 80 x 25 to show the editor; it is 80 x 24");
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 80;
+  ASSERT_EQ(ioctl(slave, TIOCSWINSZ, &size), 0);
+
+  const ScreenModel before = CurrentScreen();
+  const int standardOutput = dup(STDOUT_FILENO);
+  ASSERT_GE(standardOutput, 0);
+  ASSERT_EQ(dup2(slave, STDOUT_FILENO), STDOUT_FILENO);
+  ::testing::internal::CaptureStderr();
+  const int code = Run(dir + "/");
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(dup2(standardOutput, STDOUT_FILENO), STDOUT_FILENO);
+  close(standardOutput);
+  close(slave);
+  close(master);
+
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(errors, "hostset: the terminal must be at least 80 x 25 to show the editor; it is 80 x 24\n");
+  EXPECT_TRUE(CurrentScreen() == before);
   EXPECT_NE(access((dir + "/HOST.DAT").c_str(), F_OK), 0);
 }
 
