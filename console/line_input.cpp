@@ -23,10 +23,13 @@ constexpr CharRange kUnprintable[] = {
 
 bool IsPrintable(char32_t character) { return !InRanges(kUnprintable, character); }
 
+// Rows are screen rows when the line began counting, plus rows scrolled since.
 struct Placed {
-  int row;  // screen row when the line began counting, plus rows scrolled since
+  int row;
   int column;
   int bytes;
+  TextPosition before;  // the cursor before the character, row counted the same way
+  bool beforeWaiting;
 };
 
 class LineEditor {
@@ -72,6 +75,7 @@ class LineEditor {
   // row when the cursor waits after column 80, or when a double-byte one
   // would start in column 80.
   Placed Place(int cells) {
+    const TextPosition before{screen_.cursor.row + scrolled_, screen_.cursor.column};
     TextPosition start = screen_.cursor;
     if (screen_.cursorWaiting || (cells == 2 && start.column == kScreenColumns)) {
       start.column = 1;
@@ -81,7 +85,12 @@ class LineEditor {
         ++start.row;
       }
     }
-    return {start.row + scrolled_, start.column, cells};
+    return {start.row + scrolled_, start.column, cells, before, screen_.cursorWaiting};
+  }
+
+  TextPosition OnScreen(TextPosition counted) const {
+    // Gone off the top; lines this long cannot get there.
+    return {counted.row - scrolled_ < 1 ? 1 : counted.row - scrolled_, counted.column};
   }
 
   void TakeBack() {
@@ -89,14 +98,14 @@ class LineEditor {
     const Placed last = placed_[--count_];
     length_ -= static_cast<size_t>(last.bytes);
     buffer_[length_] = '\0';
-    int row = last.row - scrolled_;
-    if (row < 1) row = 1;  // gone off the top; lines this long cannot get there
-    const TextPosition start{row, last.column};
-    screen_.cursor = start;
+    screen_.cursor = OnScreen({last.row, last.column});
     screen_.cursorWaiting = false;
     WriteText(screen_, last.bytes == 2 ? "  " : " ");
-    screen_.cursor = start;
-    screen_.cursorWaiting = false;
+    // Back where the character was typed, so that what comes next is shown
+    // where writing the kept line would put it: a double-byte character
+    // moved to the next row leaves no gap in column 80.
+    screen_.cursor = OnScreen(last.before);
+    screen_.cursorWaiting = last.beforeWaiting;
   }
 
   ScreenModel& screen_;

@@ -48,6 +48,7 @@ class LineInput : public ::testing::Test {
   // The line typed at (row, column), as the buffer holds it.
   Line Type(int row, int column, std::vector<std::string> reads, size_t size = 82) {
     screen_.cursor = {row, column};
+    screen_.cursorWaiting = false;
     ScriptedKeys keys(std::move(reads));
     char buffer[128];
     std::fill(std::begin(buffer), std::end(buffer), 'X');
@@ -102,10 +103,14 @@ TEST_F(LineInput, BackspaceGoesBackOverAWrap) {
   EXPECT_TRUE(screen_.At(6, 1).IsBlank());
 
   // A double-byte character does not start in column 80: it begins on the
-  // next row, and Backspace goes back there, then to the row above.
-  const Line wide = Type(7, 79, {"x\xe6\x97\xa5", "\x7f\r"});
-  EXPECT_EQ(wide.text, "x");
-  EXPECT_EQ(screen_.cursor, (TextPosition{8, 1}));
+  // next row. Backspace takes it back to column 80, where the next
+  // character goes, so the echo has no gap the line does not have.
+  const Line wide = Type(7, 79, {"x\xe6\x97\xa5", "\x7f" "y\r"});
+  EXPECT_EQ(wide.text, "xy");
+  EXPECT_EQ(Cells(7, 79, 80), "xy");
+  EXPECT_TRUE(screen_.At(8, 1).IsBlank());
+  EXPECT_TRUE(screen_.cursorWaiting);
+  screen_ = ScreenModel();
   const Line back = Type(7, 79, {"x\xe6\x97\xa5\x7f\x7f" "y\r"});
   EXPECT_EQ(back.text, "y");
   EXPECT_EQ(Cells(7, 79, 80), "y ");
