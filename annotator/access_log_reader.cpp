@@ -21,9 +21,9 @@ AccessLogReader::~AccessLogReader() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool AccessLogReader::Open(const char* path) {
+FileResult AccessLogReader::Open(const char* path) {
   fd_ = open(path, O_RDONLY | O_CLOEXEC);
-  return fd_ >= 0;
+  return fd_ >= 0 ? FileResult{} : FileResult::FromErrno();
 }
 
 // The first line end or Ctrl-Z in [from, to), or `to`. Reading never goes
@@ -47,7 +47,11 @@ AccessLogReader::Status AccessLogReader::Fill() {
     n = read(fd_, buffer_ + end_, kBufferSize - end_);
     // Our signals come without SA_RESTART; stop only for those.
   } while (n < 0 && errno == EINTR && PendingSignal() == 0);
-  if (n < 0) return errno == EINTR ? Status::Interrupted : Status::Error;
+  if (n < 0 && errno == EINTR) return Status::Interrupted;
+  if (n < 0) {
+    error_ = FileResult::FromErrno().error;
+    return Status::Error;
+  }
   if (n == 0) eof_ = true;
   end_ += static_cast<size_t>(n);
   if (ctrlZ_ == kNone) {

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+#include "hosttable/file_result.h"
+
 class DurableFile;
 
 class AccessLogReader {
@@ -17,7 +19,7 @@ class AccessLogReader {
     EmptyLine,    // nothing but a line end: copy the rest with CopyRest
     CtrlZ,        // the text ends at a Ctrl-Z: copy the rest with CopyRest
     End,
-    Error,
+    Error,        // a read failed: Result says why
     Interrupted,  // a signal arrived during a read
   };
 
@@ -26,8 +28,10 @@ class AccessLogReader {
   AccessLogReader(const AccessLogReader&) = delete;
   AccessLogReader& operator=(const AccessLogReader&) = delete;
 
-  bool Open(const char* path);
+  FileResult Open(const char* path);
   int Descriptor() const { return fd_; }
+  // The first failed read, EINTR aside.
+  FileResult Result() const { return {error_}; }
 
   // Puts a Line's text, without its line end, in `text` (room for 80 bytes).
   Status NextLine(char* text, size_t& length);
@@ -45,6 +49,7 @@ class AccessLogReader {
 
   static constexpr size_t kBufferSize = 64 * 1024;
   int fd_ = -1;
+  int error_ = 0;
   bool eof_ = false;
   size_t start_ = 0;
   size_t end_ = 0;

@@ -26,12 +26,12 @@ constexpr const char* kHostFile = "HOST.DAT";
 constexpr const char* kLogFile = "ACCESS.LOG";
 constexpr const char* kCopyFile = "ACCESS.TEL";
 
-bool LoadHostTable(RatemarkRun& run) {
+FileResult LoadHostTable(RatemarkRun& run) {
   TextReader reader;
-  if (!reader.Open(kHostFile)) return false;
-  bool read = ReadHostTable(reader, run.hostTable);
+  if (FileResult opened = reader.Open(kHostFile); !opened.Ok()) return opened;
+  const FileResult read = ReadHostTable(reader, run.hostTable);
   reader.Close();
-  if (read) run.hostMatcher.Build(run.hostTable);
+  if (read.Ok()) run.hostMatcher.Build(run.hostTable);
   return read;
 }
 
@@ -81,20 +81,25 @@ Status RunLineLoop(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
 }
 
 // A signal that arrived while a file was being opened or read ends the run
-// by its own exit code, not by a file's message.
-int Fail(const std::string& message) {
+// by its own exit code, not by a file's message. The run keeps the file and
+// the reason for whoever tells the user more than the screen does.
+int Fail(RatemarkRun& run, const std::string& message, const char* file, FileResult why) {
   if (PendingSignal() != 0) return 128 + PendingSignal();
+  run.failedFile = file;
+  run.failedError = why.error;
   Print(message);
   return 1;
 }
 
 int ProcessLog(RatemarkRun& run) {
   AccessLogReader log;
-  if (!log.Open(kLogFile)) return Fail(Texts().accessLogUnreadable);
+  if (FileResult opened = log.Open(kLogFile); !opened.Ok())
+    return Fail(run, Texts().accessLogUnreadable, kLogFile, opened);
   struct stat logStat{};
   mode_t mode = fstat(log.Descriptor(), &logStat) == 0 ? (logStat.st_mode & 0777) : 0666;
   DurableFile copy;
-  if (!copy.Create(kCopyFile, mode)) return Fail(Texts().accessTelUnwritable);
+  if (FileResult created = copy.Create(kCopyFile, mode); !created.Ok())
+    return Fail(run, Texts().accessTelUnwritable, kCopyFile, created);
   OpenScreen();
   ClearScreen();
   ShowCursor(0);
@@ -109,22 +114,22 @@ int ProcessLog(RatemarkRun& run) {
   if (status == Status::Error) {
     copy.Abandon();
     ShowCursor(1);
-    return Fail(Texts().accessLogUnreadable);
+    return Fail(run, Texts().accessLogUnreadable, kLogFile, log.Result());
   }
-  if (!copy.Finish()) {
+  if (FileResult finished = copy.Finish(); !finished.Ok()) {
     copy.Abandon();
     ShowCursor(1);
-    return Fail(Texts().accessTelUnwritable);
+    return Fail(run, Texts().accessTelUnwritable, kCopyFile, finished);
   }
   PrintSummary(run);
   if (PendingSignal() != 0) {
     copy.Abandon();
     return 128 + PendingSignal();
   }
-  if (!ReplaceFile(kCopyFile, kLogFile)) {
+  if (FileResult replaced = ReplaceFile(kCopyFile, kLogFile); !replaced.Ok()) {
     copy.Abandon();
     ShowCursor(1);
-    return Fail(Texts().accessTelUnwritable);
+    return Fail(run, Texts().accessTelUnwritable, kCopyFile, replaced);
   }
   Print("\n");
   ShowCursor(1);
@@ -137,6 +142,9 @@ int RunRatemark(RatemarkRun& run, int argc, char** argv) {
   run.showAllLines = argc > 1 && std::strcmp(argv[1], "1") == 0;
   run.grandTotal = 0;
   ClearMonthTotals(run);
-  if (!LoadHostTable(run)) return Fail(Texts().hostDatUnreadable);
+  run.failedFile = nullptr;
+  run.failedError = 0;
+  if (FileResult loaded = LoadHostTable(run); !loaded.Ok())
+    return Fail(run, Texts().hostDatUnreadable, kHostFile, loaded);
   return ProcessLog(run);
 }

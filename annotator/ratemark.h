@@ -5,5 +5,6 @@
 #include "annotator/ratemark_run.h"
 
 // Returns the exit code: 0 after a complete run, 1 when a file cannot be
-// read or written, 128 + the signal's number when interrupted.
+// read or written (run.failedFile and run.failedError then say which and
+// why), 128 + the signal's number when interrupted.
 int RunRatemark(RatemarkRun& run, int argc, char** argv);

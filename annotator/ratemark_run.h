@@ -41,6 +41,11 @@ struct RatemarkRun {
   uint32_t callDuration;
   float callRate;
   int32_t callCharge;
+
+  // Why the run failed, when a file did: the file the message names (null
+  // when none did) and the errno of the failure.
+  const char* failedFile;
+  int failedError;
 };
 
 // A two-digit year: below 80 it is 20yy, otherwise 19yy.

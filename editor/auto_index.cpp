@@ -41,7 +41,7 @@ void ReadName(TextReader& reader, HostTextEntry& entry) {
 
 bool ImportAutoIndex(const char* path, EditorState& editor) {
   TextReader reader;
-  if (!reader.Open(path)) return false;
+  if (!reader.Open(path).Ok()) return false;
   FillDefaultRows(editor);
   for (HostTextEntry& entry : editor.hostTable) {
     SkipLine(reader);
@@ -49,5 +49,5 @@ bool ImportAutoIndex(const char* path, EditorState& editor) {
     SkipLine(reader);
     SkipLine(reader);
   }
-  return !reader.Failed();
+  return reader.Result().Ok();
 }

@@ -127,7 +127,8 @@ void ShowUnwritable(EditorState& editor) {
 Outcome SaveHostTable(EditorState& editor) {
   AskNttClosingDay(editor);
   AskNewCarrierClosingDay(editor);
-  if (WriteHostFile(editor.savePath, editor)) {
+  editor.hostFileError = WriteHostFile(editor.savePath, editor).error;
+  if (editor.hostFileError == 0) {
     ShowClosingMessage();
     return Outcome::Saved;
   }

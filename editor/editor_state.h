@@ -35,6 +35,9 @@ struct EditorState {
   char savePath[PATH_MAX];        // the system's own limit on a path
   char nttClosingDay[3];
   char newCarrierClosingDay[4];
+  // Why HOST.DAT could not be read at start or written by the last save:
+  // an errno value, 0 when it could.
+  int hostFileError;
 };
 
 // Stores text into a zero-terminated field, cutting what does not fit.

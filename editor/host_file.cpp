@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "hosttable/durable_file.h"
 #include "hosttable/host_lines.h"
 #include "hosttable/text_reader.h"
@@ -45,11 +47,11 @@ void FillDefaultRows(EditorState& editor) {
   }
 }
 
-bool ReadHostFile(const char* path, EditorState& editor) {
+FileResult ReadHostFile(const char* path, EditorState& editor) {
   TextReader reader;
-  if (!reader.Open(path)) return false;
+  if (FileResult opened = reader.Open(path); !opened.Ok()) return opened;
   HostFileRead file;
-  const bool read = ReadHostLines(reader, file);
+  const FileResult read = ReadHostLines(reader, file);
   for (int i = 0; i < kRowCount; ++i) {
     const HostRowRead& row = file.rows[i];
     HostTextEntry& entry = editor.hostTable[i];
@@ -61,20 +63,21 @@ bool ReadHostFile(const char* path, EditorState& editor) {
   return read;
 }
 
-bool WriteHostFile(const char* path, const EditorState& editor) {
+FileResult WriteHostFile(const char* path, const EditorState& editor) {
   const size_t length = strlen(path);
   char temporary[PATH_MAX + sizeof kTemporarySuffix];
-  if (length == 0 || length >= PATH_MAX) return false;
+  if (length == 0) return {ENOENT};
+  if (length >= PATH_MAX) return {ENAMETOOLONG};
   std::memcpy(temporary, path, length);
   std::memcpy(temporary + length, kTemporarySuffix, sizeof kTemporarySuffix);
 
   DurableFile file;
-  if (!file.Create(temporary, ModeFor(path))) return false;
+  if (FileResult created = file.Create(temporary, ModeFor(path)); !created.Ok()) return created;
   WriteHostLines(file, TextOf(editor));
+  FileResult written = file.Finish();
   // An interrupt asks for the program to end without writing any file.
-  if (!file.Finish() || PendingSignal() != 0 || !ReplaceFile(temporary, path)) {
-    file.Abandon();
-    return false;
-  }
-  return true;
+  if (written.Ok() && PendingSignal() != 0) written = {EINTR};
+  if (written.Ok()) written = ReplaceFile(temporary, path);
+  if (!written.Ok()) file.Abandon();
+  return written;
 }

@@ -3,16 +3,17 @@
 #pragma once
 
 #include "editor/editor_state.h"
+#include "hosttable/file_result.h"
 
 // Every row: empty name, empty codes, carrier "ＮＴＴ".
 void FillDefaultRows(EditorState& editor);
 
 // Replaces rows 0 to 99 with the file's fields as text; the closing days
-// are asked again at every save, so they are not kept. False when the file
+// are asked again at every save, so they are not kept. Fails when the file
 // cannot be opened or a read fails.
-bool ReadHostFile(const char* path, EditorState& editor);
+FileResult ReadHostFile(const char* path, EditorState& editor);
 
 // Writes the 402 lines to a fresh file beside `path`, makes it durable and
 // renames it over `path`, so a failure leaves any earlier file as it was.
-// False on any failure.
-bool WriteHostFile(const char* path, const EditorState& editor);
+// A pending signal stops it before the rename, as EINTR.
+FileResult WriteHostFile(const char* path, const EditorState& editor);

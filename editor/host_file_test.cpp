@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -76,7 +78,7 @@ TEST_F(HostFileTest, ReadsEveryFieldAsText) {
   lines[396] = "LAST";
   lines[397] = "3601";
   WriteFile("HOST.DAT", Join(lines));
-  ASSERT_TRUE(ReadHostFile(path.c_str(), editor));
+  ASSERT_EQ(ReadHostFile(path.c_str(), editor).error, 0);
   ExpectRow(0, twenty, "22.5", kNtt, "");
   ExpectRow(1, "100%s", "", kNewCarrier, "17");
   ExpectRow(50, "", "", kNtt, "");
@@ -90,7 +92,7 @@ TEST_F(HostFileTest, ALineOverItsLimitShiftsEveryLaterField) {
   lines[4] = "NEXT";
   lines[5] = "45";
   WriteFile("HOST.DAT", Join(lines));
-  ASSERT_TRUE(ReadHostFile(path.c_str(), editor));
+  ASSERT_EQ(ReadHostFile(path.c_str(), editor).error, 0);
   // The 21 bytes read lose their last; the line end left over is the NTT code.
   ExpectRow(0, "ABCDEFGHIJKLMNOPQRST", "", "90", kNtt);
   ExpectRow(1, "", "NEXT", "45", kNtt);
@@ -116,7 +118,7 @@ TEST_F(HostFileTest, ShortFilesGiveTheDefaultRowForEveryMissingField) {
     SCOPED_TRACE(c.what);
     WriteFile("HOST.DAT", c.bytes);
     std::memset(&editor, 0x7F, sizeof editor);
-    ASSERT_TRUE(ReadHostFile(path.c_str(), editor));
+    ASSERT_EQ(ReadHostFile(path.c_str(), editor).error, 0);
     ExpectRow(0, c.row0[0], c.row0[1], c.row0[2], c.row0[3]);
     ExpectRow(1, c.row1[0], c.row1[1], c.row1[2], c.row1[3]);
     ExpectRow(99, "", "", kNtt, "");
@@ -124,9 +126,9 @@ TEST_F(HostFileTest, ShortFilesGiveTheDefaultRowForEveryMissingField) {
 }
 
 TEST_F(HostFileTest, AFileThatCannotBeReadIsReported) {
-  EXPECT_FALSE(ReadHostFile(path.c_str(), editor));  // missing
+  EXPECT_EQ(ReadHostFile(path.c_str(), editor).error, ENOENT);
   ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
-  EXPECT_FALSE(ReadHostFile(path.c_str(), editor));  // a directory
+  EXPECT_EQ(ReadHostFile(path.c_str(), editor).error, EISDIR);  // opens, but cannot be read
 }
 
 class WriteHostFileTest : public HostFileTest {
@@ -158,7 +160,7 @@ class WriteHostFileTest : public HostFileTest {
 TEST_F(WriteHostFileTest, WritesThe402LinesByteForByte) {
   WriteFile("HOST.DAT", "an older table\r\n");
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-  ASSERT_TRUE(WriteHostFile(path.c_str(), editor));
+  ASSERT_EQ(WriteHostFile(path.c_str(), editor).error, 0);
   EXPECT_EQ(ReadFile("HOST.DAT"), Expected());
   struct stat status{};
   ASSERT_EQ(stat(path.c_str(), &status), 0);
@@ -167,7 +169,7 @@ TEST_F(WriteHostFileTest, WritesThe402LinesByteForByte) {
 
   const EditorState written = editor;
   std::memset(&editor, 0, sizeof editor);
-  ASSERT_TRUE(ReadHostFile(path.c_str(), editor));
+  ASSERT_EQ(ReadHostFile(path.c_str(), editor).error, 0);
   for (int row = 0; row < kRowCount; ++row) {
     const HostTextEntry& entry = written.hostTable[row];
     ExpectRow(row, entry.centerName, entry.nttSeconds, entry.carrier, entry.newCarrierSeconds);
@@ -178,10 +180,11 @@ TEST_F(WriteHostFileTest, AFailedWriteLeavesTheOldFileAsItWas) {
   WriteFile("HOST.DAT", "the table of yesterday\r\n");
   // The fresh copy cannot be made where a directory stands in its way.
   ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0755), 0);
-  EXPECT_FALSE(WriteHostFile(path.c_str(), editor));
+  EXPECT_EQ(WriteHostFile(path.c_str(), editor).error, EISDIR);
   EXPECT_EQ(ReadFile("HOST.DAT"), "the table of yesterday\r\n");
-  EXPECT_FALSE(WriteHostFile((dir + "/no such directory/HOST.DAT").c_str(), editor));
-  EXPECT_FALSE(WriteHostFile("", editor));
+  EXPECT_EQ(WriteHostFile((dir + "/no such directory/HOST.DAT").c_str(), editor).error, ENOENT);
+  EXPECT_EQ(WriteHostFile("", editor).error, ENOENT);
+  EXPECT_EQ(WriteHostFile((dir + "/" + std::string(PATH_MAX, 'd')).c_str(), editor).error, ENAMETOOLONG);
 }
 
 }  // namespace

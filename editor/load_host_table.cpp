@@ -9,21 +9,35 @@
 #include "editor/auto_index.h"
 #include "editor/host_file.h"
 #include "editor/host_paths.h"
+#include "hosttable/file_result.h"
 
 namespace {
 
 enum class FileState { Missing, Regular, Other };
 
+struct Probed {
+  FileState state;
+  int error;  // why a Other cannot be read
+};
+
 // Other: there is something by that name that cannot be read as a file,
 // or whether there is cannot be told.
-FileState Probe(const char* path) {
+Probed Probe(const char* path) {
   // Non-blocking, so a FIFO in the way cannot hang the start.
   const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Other;
+  if (fd < 0) {
+    const int error = FileResult::FromErrno().error;
+    return {error == ENOENT || error == ENOTDIR ? FileState::Missing : FileState::Other, error};
+  }
   struct stat status{};
-  const bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  if (fstat(fd, &status) != 0) {
+    const int error = FileResult::FromErrno().error;
+    close(fd);
+    return {FileState::Other, error};
+  }
   close(fd);
-  return regular ? FileState::Regular : FileState::Other;
+  if (S_ISREG(status.st_mode)) return {FileState::Regular, 0};
+  return {FileState::Other, S_ISDIR(status.st_mode) ? EISDIR : EINVAL};
 }
 
 }  // namespace
@@ -33,6 +47,7 @@ LoadResult LoadHostTable(EditorState& editor, int argc, char** argv) {
   editor.currentRow = 0;
   SetField(editor.nttClosingDay, "");
   SetField(editor.newCarrierClosingDay, "");
+  editor.hostFileError = 0;
   FillDefaultRows(editor);
 
   char indexPath[PATH_MAX];
@@ -40,15 +55,18 @@ LoadResult LoadHostTable(EditorState& editor, int argc, char** argv) {
       !BuildHostPath(argument, "ZQT_AUTO.IDX", indexPath)) {
     return LoadResult::PathTooLong;
   }
-  switch (Probe(editor.savePath)) {
+  const Probed hostFile = Probe(editor.savePath);
+  switch (hostFile.state) {
     case FileState::Regular:
-      return ReadHostFile(editor.savePath, editor) ? LoadResult::Loaded : LoadResult::HostFileUnreadable;
+      editor.hostFileError = ReadHostFile(editor.savePath, editor).error;
+      return editor.hostFileError == 0 ? LoadResult::Loaded : LoadResult::HostFileUnreadable;
     case FileState::Other:
+      editor.hostFileError = hostFile.error;
       return LoadResult::HostFileUnreadable;
     case FileState::Missing:
       break;
   }
   // An index that cannot be read counts as missing.
-  if (Probe(indexPath) != FileState::Regular || !ImportAutoIndex(indexPath, editor)) FillDefaultRows(editor);
+  if (Probe(indexPath).state != FileState::Regular || !ImportAutoIndex(indexPath, editor)) FillDefaultRows(editor);
   return LoadResult::Loaded;
 }

@@ -14,5 +14,6 @@ enum class LoadResult {
 };
 
 // The current row becomes 0 and both closing days empty. On
-// HostFileUnreadable the save path names the HOST.DAT concerned.
+// HostFileUnreadable the save path names the HOST.DAT concerned and
+// hostFileError says why.
 LoadResult LoadHostTable(EditorState& editor, int argc, char** argv);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -104,6 +105,7 @@ TEST_F(LoadHostTableTest, PrefersHostDatThenTheIndexThenEmptyRows) {
     EXPECT_EQ(editor.currentRow, 0);
     EXPECT_STREQ(editor.nttClosingDay, "");  // asked again at every save
     EXPECT_STREQ(editor.newCarrierClosingDay, "");
+    EXPECT_EQ(editor.hostFileError, 0);
     for (const auto& [name, bytes] : c.files) EXPECT_EQ(Read(name), bytes);  // nothing is written
   }
 }
@@ -121,6 +123,7 @@ TEST_F(LoadHostTableTest, AHostDatThatCannotBeReadStopsTheStart) {
   ASSERT_EQ(mkdir("HOST.DAT", 0755), 0);
   EXPECT_EQ(Load({}), LoadResult::HostFileUnreadable);
   EXPECT_EQ(std::string(editor.savePath), "HOST.DAT");
+  EXPECT_EQ(editor.hostFileError, EISDIR);
 }
 
 TEST_F(LoadHostTableTest, AHostDatWithoutReadPermissionStopsTheStart) {
@@ -132,7 +135,7 @@ TEST_F(LoadHostTableTest, AHostDatWithoutReadPermissionStopsTheStart) {
       {
         if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
         const bool refused = Load({"sub/"}) == LoadResult::HostFileUnreadable;
-        _exit(refused && std::string(editor.savePath) == "sub/HOST.DAT" ? 0 : 1);
+        _exit(refused && std::string(editor.savePath) == "sub/HOST.DAT" && editor.hostFileError == EACCES ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

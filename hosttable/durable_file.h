@@ -1,6 +1,7 @@
 // A file written fresh and made durable before it takes the place of
 // another, so that a complete copy of the data is on disk at every moment.
-// Writes are buffered; the first failure sticks and is reported by Finish.
+// Writes are buffered; the first failure sticks, with its errno, and is
+// reported by Finish.
 #pragma once
 
 #include <sys/types.h>
@@ -10,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "hosttable/file_result.h"
+
 class DurableFile {
  public:
   DurableFile() = default;
@@ -18,8 +21,8 @@ class DurableFile {
   DurableFile& operator=(const DurableFile&) = delete;
 
   // Removes a leftover file of that name and creates it anew, never
-  // following a link. False if it cannot be created.
-  bool Create(const char* path, mode_t mode);
+  // following a link.
+  FileResult Create(const char* path, mode_t mode);
   void Write(std::string_view bytes);
   // The text followed by CR LF, the line end on disk.
   void WriteLine(std::string_view text) {
@@ -33,21 +36,30 @@ class DurableFile {
     Write(text);
     Write("\r\n");
   }
-  // Flushes, syncs and closes; false if any write, the sync or the close failed.
-  bool Finish();
+  // The first failure so far: of Create or of a write.
+  FileResult Result() const { return {error_}; }
+  // Flushes, syncs and closes; the first failure of Create, a write, the
+  // sync or the close.
+  FileResult Finish();
   // Closes and removes the file.
   void Abandon();
 
  private:
   bool Flush();
+  void NoteFailure();  // keeps the errno of the first failure
 
   static constexpr size_t kBufferSize = 64 * 1024;
   int fd_ = -1;
-  bool failed_ = false;
+  int error_ = 0;  // errno of the first failure
   std::string path_;
   size_t used_ = 0;
   char buffer_[kBufferSize];
 };
 
-// Renames `from` over `to` in one atomic step and syncs the directory.
-bool ReplaceFile(const char* from, const char* to);
+// Renames `from` over `to` in one atomic step and syncs the directory. Only
+// a failed rename fails it: some file systems refuse to sync a directory,
+// and that does not undo the rename.
+FileResult ReplaceFile(const char* from, const char* to);
+
+// Syncs the directory that holds `path`, so a new name in it is durable.
+FileResult SyncDirectoryOf(const char* path);

@@ -16,7 +16,7 @@ void ReadField(TextReader& reader, const HostField& field, HostFieldRead& read) 
 
 }  // namespace
 
-bool ReadHostLines(TextReader& reader, HostFileRead& file) {
+FileResult ReadHostLines(TextReader& reader, HostFileRead& file) {
   for (HostRowRead& row : file.rows) {
     ReadField(reader, kCenterNameField, row.centerName);
     ReadField(reader, kNttSecondsField, row.nttSeconds);
@@ -25,7 +25,7 @@ bool ReadHostLines(TextReader& reader, HostFileRead& file) {
   }
   ReadField(reader, kClosingDayField, file.nttClosingDay);
   ReadField(reader, kClosingDayField, file.newCarrierClosingDay);
-  return !reader.Failed();
+  return reader.Result();
 }
 
 void WriteHostLines(DurableFile& file, const HostFileText& text) {

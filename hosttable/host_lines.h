@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "hosttable/file_result.h"
+
 class DurableFile;
 class TextReader;
 
@@ -57,8 +59,8 @@ struct HostFileRead {
 };
 
 // Reads the 402 lines in order, each with its field's limit, so a line over
-// its limit moves every later field one line on. False on a read error.
-bool ReadHostLines(TextReader& reader, HostFileRead& file);
+// its limit moves every later field one line on. Fails on a read error.
+FileResult ReadHostLines(TextReader& reader, HostFileRead& file);
 
 // The texts of the 402 lines, for writing.
 struct HostRowText {

@@ -35,9 +35,9 @@ class HostLines : public ::testing::Test {
     return s.str();
   }
   // Reads the file into reads first filled with junk, so a field left alone shows.
-  bool Read() {
+  FileResult Read() {
     TextReader reader;
-    EXPECT_TRUE(reader.Open(path_.c_str()));
+    EXPECT_EQ(reader.Open(path_.c_str()).error, 0);
     std::memset(static_cast<void*>(&file_), 0x7F, sizeof file_);
     return ReadHostLines(reader, file_);
   }
@@ -80,12 +80,12 @@ TEST_F(HostLines, WhatIsWrittenIsReadBack) {
   text.nttClosingDay = lines[400];
   text.newCarrierClosingDay = lines[401];
   DurableFile out;
-  ASSERT_TRUE(out.Create(path_.c_str(), 0644));
+  ASSERT_EQ(out.Create(path_.c_str(), 0644).error, 0);
   WriteHostLines(out, text);
-  ASSERT_TRUE(out.Finish());
+  ASSERT_EQ(out.Finish().error, 0);
   EXPECT_EQ(FileBytes(), Join(lines));
 
-  ASSERT_TRUE(Read());
+  ASSERT_EQ(Read().error, 0);
   for (int i = 0; i < kHostCount; ++i) {
     SCOPED_TRACE("row " + std::to_string(i));
     const HostRowRead& row = file_.rows[i];
@@ -108,7 +108,7 @@ TEST_F(HostLines, ALineOverItsLimitMovesEveryLaterFieldOneLineOn) {
   lines[4] = "NEXT";
   lines[5] = "1234567890";  // 10 bytes: the limit is 9, line end included
   WriteBytes(Join(lines));
-  ASSERT_TRUE(Read());
+  ASSERT_EQ(Read().error, 0);
   const HostRowRead* rows = file_.rows;
   EXPECT_EQ(rows[0].centerName.Bytes(), "ABCDEFGHIJKLMNOPQRSTU");
   EXPECT_EQ(rows[0].centerName.Text(), "ABCDEFGHIJKLMNOPQRST");
@@ -140,7 +140,7 @@ TEST_F(HostLines, WhatTheFileLacksReadsAsTheRowNeverFilledIn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     WriteBytes(c.bytes);
-    ASSERT_TRUE(Read());
+    ASSERT_EQ(Read().error, 0);
     EXPECT_EQ(file_.rows[0].nttSeconds.Text(), c.row0Seconds);
     for (int i = 0; i < kHostCount; ++i) {
       const HostRowRead& row = file_.rows[i];
@@ -158,8 +158,8 @@ TEST_F(HostLines, WhatTheFileLacksReadsAsTheRowNeverFilledIn) {
 
 TEST_F(HostLines, AReadErrorIsReported) {
   TextReader reader;
-  ASSERT_TRUE(reader.Open(dir_.c_str()));  // a directory opens, but reading it fails
-  EXPECT_FALSE(ReadHostLines(reader, file_));
+  ASSERT_EQ(reader.Open(dir_.c_str()).error, 0);  // a directory opens, but reading it fails
+  EXPECT_EQ(ReadHostLines(reader, file_).error, EISDIR);
   EXPECT_EQ(file_.rows[99].carrier.Text(), kNtt);
 }
 

@@ -51,9 +51,9 @@ bool IsNttCarrier(const HostEntry& entry) {
   return (field & ntt.mask) == ntt.bytes;
 }
 
-bool ReadHostTable(TextReader& reader, HostTable& table) {
+FileResult ReadHostTable(TextReader& reader, HostTable& table) {
   HostFileRead file;
-  const bool read = ReadHostLines(reader, file);
+  const FileResult read = ReadHostLines(reader, file);
   for (int i = 0; i < kHostCount; ++i) {
     const HostRowRead& row = file.rows[i];
     HostEntry& entry = table.entries[i];

@@ -28,5 +28,5 @@ struct HostTable {
 bool IsNttCarrier(const HostEntry& entry);
 
 // Reads the 402 lines. Missing lines read as a row never filled in (empty
-// name and codes, carrier "ＮＴＴ") and closing day 0. False on a read error.
-bool ReadHostTable(TextReader& reader, HostTable& table);
+// name and codes, carrier "ＮＴＴ") and closing day 0. Fails on a read error.
+FileResult ReadHostTable(TextReader& reader, HostTable& table);

@@ -54,9 +54,9 @@ class HostTableFile : public ::testing::Test {
               static_cast<ssize_t>(bytes.size()));
     close(fd);
     TextReader reader;
-    EXPECT_TRUE(reader.Open(path.c_str()));
+    EXPECT_EQ(reader.Open(path.c_str()).error, 0);
     std::memset(&table, 0x7F, sizeof table);
-    bool ok = ReadHostTable(reader, table);
+    bool ok = ReadHostTable(reader, table).Ok();
     unlink(path.c_str());
     return ok;
   }
@@ -221,9 +221,9 @@ TEST_F(HostTableFile, LoneLineFeedsReadLikeCrLf) {
 TEST_F(HostTableFile, ReadErrorIsReported) {
   // A directory opens, but reading it fails.
   TextReader reader;
-  ASSERT_TRUE(reader.Open(::testing::TempDir().c_str()));
+  ASSERT_EQ(reader.Open(::testing::TempDir().c_str()).error, 0);
   std::memset(&table, 0x7F, sizeof table);
-  EXPECT_FALSE(ReadHostTable(reader, table));
+  EXPECT_EQ(ReadHostTable(reader, table).error, EISDIR);
   ExpectNeverFilledIn(0, kHostCount - 1);
 }
 

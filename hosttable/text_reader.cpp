@@ -14,15 +14,15 @@ constexpr unsigned char kCtrlZ = 0x1A;
 
 TextReader::~TextReader() { Close(); }
 
-bool TextReader::Open(const char* path) {
+FileResult TextReader::Open(const char* path) {
   Close();
   int fd;
   do {
     fd = ::open(path, O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
+  if (fd < 0) return FileResult::FromErrno();
   fd_ = fd;
-  return true;
+  return {};
 }
 
 void TextReader::Close() {
@@ -30,7 +30,7 @@ void TextReader::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   atEnd_ = false;
-  failed_ = false;
+  error_ = 0;
   next_ = 0;
   end_ = 0;
 }
@@ -45,7 +45,7 @@ bool TextReader::Fill() {
       return true;
     }
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) failed_ = true;
+    if (got < 0) error_ = FileResult::FromErrno().error;
     atEnd_ = true;
     return false;
   }

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "hosttable/file_result.h"
+
 class TextReader {
  public:
   // Bytes taken from the file per read(2) call.
@@ -16,9 +18,8 @@ class TextReader {
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
-  // Opens a file for reading, closing any file opened before. False if it
-  // cannot be opened.
-  bool Open(const char* path);
+  // Opens a file for reading, closing any file opened before.
+  FileResult Open(const char* path);
 
   // Closes the file; harmless when none is open.
   void Close();
@@ -32,9 +33,9 @@ class TextReader {
   // left (end of file, Ctrl-Z, a read error, no open file, or limit 0).
   size_t ReadLine(char* buffer, size_t limit);
 
-  // True once reading has failed, since the file was opened, with an error
-  // other than EINTR; reading then reports the end of the file.
-  bool Failed() const { return failed_; }
+  // The first read error since the file was opened, EINTR aside; after one,
+  // reading reports the end of the file.
+  FileResult Result() const { return {error_}; }
 
  private:
   static constexpr int kNone = -1;
@@ -46,7 +47,7 @@ class TextReader {
 
   int fd_ = -1;
   bool atEnd_ = false;
-  bool failed_ = false;
+  int error_ = 0;
   size_t next_ = 0;
   size_t end_ = 0;
   unsigned char buffer_[kBufferSize];

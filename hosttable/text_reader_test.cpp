@@ -1,7 +1,9 @@
 #include "hosttable/text_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -72,11 +74,11 @@ TEST(TextReader, LineEndsLimitsAndCtrlZ) {
   for (const LineCase& c : cases) {
     BytesFile file(c.bytes);
     TextReader reader;
-    ASSERT_TRUE(reader.Open(file.path())) << c.name;
+    ASSERT_EQ(reader.Open(file.path()).error, 0) << c.name;
     EXPECT_EQ(ReadAll(reader, c.limit), c.lines) << c.name;
     char after[4];
     EXPECT_EQ(reader.ReadLine(after, sizeof after), 0u) << c.name;
-    EXPECT_FALSE(reader.Failed()) << c.name;
+    EXPECT_EQ(reader.Result().error, 0) << c.name;
   }
 }
 
@@ -98,7 +100,7 @@ TEST(TextReader, LineEndAcrossBufferFills) {
     for (const auto& c : cases) {
       BytesFile file(c.bytes);
       TextReader reader;
-      ASSERT_TRUE(reader.Open(file.path()));
+      ASSERT_EQ(reader.Open(file.path()).error, 0);
       EXPECT_EQ(ReadAll(reader, 3 * fill), c.lines) << before;
     }
   }
@@ -117,7 +119,7 @@ TEST(TextReader, ManyLinesInPiecesKeepEveryByte) {
   }
   BytesFile file(bytes);
   TextReader reader;
-  ASSERT_TRUE(reader.Open(file.path()));
+  ASSERT_EQ(reader.Open(file.path()).error, 0);
   std::string joined;
   for (const std::string& piece : ReadAll(reader, 5)) {
     EXPECT_TRUE(piece.size() == 5 || piece.back() == '\n') << piece;
@@ -126,35 +128,60 @@ TEST(TextReader, ManyLinesInPiecesKeepEveryByte) {
   EXPECT_EQ(joined, expected);
 }
 
-TEST(TextReader, OpenFailsOnAMissingFile) {
-  TextReader reader;
-  EXPECT_FALSE(reader.Open("/nonexistent-dir/HOST.DAT"));
-  EXPECT_FALSE(reader.IsOpen());
-  char buffer[4];
-  EXPECT_EQ(reader.ReadLine(buffer, sizeof buffer), 0u);
-  EXPECT_FALSE(reader.Failed());
+TEST(TextReader, AFailedOpenSaysWhy) {
+  BytesFile file("a\r\n");
+  const struct {
+    const char* what;
+    std::string path;
+    int error;
+  } cases[] = {
+      {"missing", "/nonexistent-dir/HOST.DAT", ENOENT},
+      {"through a file", std::string(file.path()) + "/HOST.DAT", ENOTDIR},
+      {"a name too long", "/tmp/" + std::string(300, 'n'), ENAMETOOLONG},
+  };
+  for (const auto& c : cases) {
+    TextReader reader;
+    EXPECT_EQ(reader.Open(c.path.c_str()).error, c.error) << c.what;
+    EXPECT_FALSE(reader.IsOpen()) << c.what;
+    char buffer[4];
+    EXPECT_EQ(reader.ReadLine(buffer, sizeof buffer), 0u) << c.what;
+    EXPECT_EQ(reader.Result().error, 0) << c.what;  // no read failed
+  }
+}
+
+TEST(TextReader, AFileWithoutReadPermissionSaysSo) {
+  BytesFile file("a\r\n");
+  ASSERT_EQ(chmod(file.path(), 0), 0);
+  // The superuser reads everything: the open runs as nobody then.
+  EXPECT_EXIT(
+      {
+        if (geteuid() == 0 && setuid(65534) != 0) _exit(255);
+        TextReader reader;
+        _exit(reader.Open(file.path()).error);
+      },
+      ::testing::ExitedWithCode(EACCES), "");
 }
 
 TEST(TextReader, ReadErrorIsReported) {
   // A directory opens for reading, but read(2) fails with EISDIR.
   TextReader reader;
-  ASSERT_TRUE(reader.Open(::testing::TempDir().c_str()));
+  ASSERT_EQ(reader.Open(::testing::TempDir().c_str()).error, 0);
   char buffer[4];
   EXPECT_EQ(reader.ReadLine(buffer, sizeof buffer), 0u);
-  EXPECT_TRUE(reader.Failed());
+  EXPECT_EQ(reader.Result().error, EISDIR);
 }
 
 TEST(TextReader, CloseAndReopenStartAfresh) {
   BytesFile first("one\r\ntwo\r\n");
   BytesFile second("three\r\n");
   TextReader reader;
-  ASSERT_TRUE(reader.Open(first.path()));
+  ASSERT_EQ(reader.Open(first.path()).error, 0);
   char buffer[8];
   ASSERT_EQ(reader.ReadLine(buffer, sizeof buffer), 4u);
   reader.Close();
   EXPECT_FALSE(reader.IsOpen());
   EXPECT_EQ(reader.ReadLine(buffer, sizeof buffer), 0u);
-  ASSERT_TRUE(reader.Open(second.path()));
+  ASSERT_EQ(reader.Open(second.path()).error, 0);
   EXPECT_EQ(ReadAll(reader, 8), std::vector<std::string>{"three\n"});
 }
 
