@@ -29,6 +29,8 @@ constexpr TariffRow kFlatRateRows[] = {
     {3600.0f, 90.0f, 90.0f, kFlatRate3600},
 };
 
+// hostset shows these figures in fixed texts (help screen, legend, choice
+// labels); editor/tariff_help_test.cpp reads them back against this table.
 constexpr TariffRow kNttRows[] = {
     // code  day    evening  night
     {180.0f, 180.0f, 180.0f, 240.0f},  // local

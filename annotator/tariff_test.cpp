@@ -143,6 +143,9 @@ TEST(Tariff, RatesWithoutEveningPriceDoNotChangeOnHolidays) {
   }
 }
 
+// Every code that hostset offers is priced in each band, and held to the
+// figures of its screens, by editor/tariff_help_test.cpp; here only codes
+// that no screen shows.
 struct BandRates { Carrier carrier; float code, day, evening, night; };
 
 // Hours 10, 20 and 2 on a weekday stand for the day, evening and night bands.
@@ -153,38 +156,11 @@ void ExpectBandRates(const BandRates& row) {
   EXPECT_EQ(Rate(row.carrier, row.code, 2), row.night) << what << " at night";
 }
 
-TEST(Tariff, NttRates) {
+TEST(Tariff, CodesNoRowNamesAreUsedUnchanged) {
   const BandRates rows[] = {
-      // code          day     evening night
-      {Carrier::Ntt, 180.0f, 180.0f, 180.0f, 240.0f},
-      {Carrier::Ntt, 90.0f, 90.0f, 90.0f, 120.0f},
-      {Carrier::Ntt, 45.0f, 45.0f, 45.0f, 60.0f},
-      {Carrier::Ntt, 36.0f, 36.0f, 36.0f, 60.0f},
-      {Carrier::Ntt, 22.5f, 22.5f, 30.0f, 45.0f},
-      {Carrier::Ntt, 16.5f, 16.5f, 22.5f, 30.0f},
-      {Carrier::Ntt, 16.0f, 16.5f, 18.0f, 22.5f},
-      {Carrier::Ntt, 50.0f, 50.0f, 50.0f, 50.0f},  // a code no row names
-      {Carrier::Ntt, 0.0f, 0.0f, 0.0f, 0.0f},      // no code chosen
-  };
-  for (const BandRates& row : rows) ExpectBandRates(row);
-}
-
-TEST(Tariff, NewCarrierRates) {
-  const BandRates rows[] = {
-      // code                day     evening night
-      {Carrier::NewCarrier, 45.0f, 45.0f, 45.0f, 60.0f},
-      {Carrier::NewCarrier, 36.0f, 36.0f, 45.0f, 60.0f},
-      {Carrier::NewCarrier, 24.0f, 24.0f, 36.0f, 45.0f},
-      {Carrier::NewCarrier, 18.0f, 18.0f, 26.0f, 36.0f},
-      {Carrier::NewCarrier, 17.0f, 18.0f, 20.0f, 26.0f},
+      {Carrier::Ntt, 50.0f, 50.0f, 50.0f, 50.0f},
       {Carrier::NewCarrier, 50.0f, 50.0f, 50.0f, 50.0f},
-      {Carrier::NewCarrier, 0.0f, 0.0f, 0.0f, 0.0f},
-  };
-  for (const BandRates& row : rows) ExpectBandRates(row);
-}
-
-TEST(Tariff, OtherCarriersCodesAreUsedUnchanged) {
-  const BandRates rows[] = {
+      // the other carrier's codes
       {Carrier::Ntt, 24.0f, 24.0f, 24.0f, 24.0f},
       {Carrier::Ntt, 18.0f, 18.0f, 18.0f, 18.0f},
       {Carrier::Ntt, 17.0f, 17.0f, 17.0f, 17.0f},

@@ -1,6 +1,7 @@
 // The choice tables read like the legend on the screen: one record per key
 // with its legend text, the code stored and the label shown. Rows and
-// columns from 1.
+// columns from 1. tariff_help_test.cpp prices each key's code and holds
+// the legend and the label to its day rate.
 #include "editor/seconds_choice.h"
 
 #include <iterator>

@@ -50,7 +50,8 @@ constexpr int kFirstRateRow = 10;
 constexpr int kDistanceColumn = 29;
 constexpr int kNewCarrierColumn = 53;
 
-// Bands (0) to (7) of the choice lists, in the same order.
+// Bands (0) to (7) of the choice lists, in the same order. Fixed texts:
+// tariff_help_test.cpp holds every figure to ratemark's pricing.
 constexpr RateRow kRates[] = {
     {"180秒     180秒      240秒", "（   区域内(市内)   ）", "45秒      45秒      60秒"},
     {"90        90        120", "（        ～  ２０km）", "45        45        60"},
@@ -108,6 +109,16 @@ void PrintRows(const HelpText (&rows)[N], const std::string (&texts)[N]) {
 }  // namespace
 
 void ShowTariffHelp(EditorState& editor) {
+  DrawTariffHelp();
+  ReadKey();
+  DiscardInput();
+  Print(HostsetTexts().bell);
+  DrawMainScreen(editor);
+  ShowCurrentRow(editor);
+  ShowCursor(1);
+}
+
+void DrawTariffHelp() {
   const HelpTexts& texts = Texts();
   ClearScreen();
   ShowCursor(0);
@@ -129,10 +140,4 @@ void ShowTariffHelp(EditorState& editor) {
     Print(texts.newCarrier[i]);
   }
   PrintRows(kFootRows, texts.foot);
-  ReadKey();
-  DiscardInput();
-  Print(HostsetTexts().bell);
-  DrawMainScreen(editor);
-  ShowCurrentRow(editor);
-  ShowCursor(1);
 }
