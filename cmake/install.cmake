@@ -31,7 +31,7 @@ endif()
 include(CPack)
 
 if(BUILD_TESTING)
-  # Each skips (exit 77) and say why when their tools are missing.
+  # The page and package tests skip (exit 77) and say why when their tool is missing.
   add_test(NAME manual_pages COMMAND sh ${PROJECT_SOURCE_DIR}/tests/manual_pages_test.sh ${MANUAL_PAGES})
   add_test(NAME install_layout
            COMMAND sh ${PROJECT_SOURCE_DIR}/tests/install_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/install-test)
