@@ -16,6 +16,9 @@ install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "call-charge annotator and host table editor for ZQT's access log")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "ratemark prices the calls that the modem terminal program ZQT logs in \
+ACCESS.LOG, by the tariffs of the host table HOST.DAT, and sums them by billing month; \
+hostset edits HOST.DAT. Both draw the old 80 x 25 Shift-JIS screen on the terminal.")
 set(CPACK_PACKAGE_CONTACT "ratemark maintainers <ratemark@localhost>")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
