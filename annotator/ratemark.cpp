@@ -35,7 +35,13 @@ FileResult LoadHostTable(RatemarkRun& run) {
   return read;
 }
 
-void TakeToday(RatemarkRun& run) {
+void TakeToday(RatemarkRun& run, const FixedToday* today) {
+  if (today != nullptr) {
+    run.todayYear = today->year;
+    run.todayMonth = today->month;
+    run.todayDay = today->day;
+    return;
+  }
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -91,7 +97,7 @@ int Fail(RatemarkRun& run, const std::string& message, const char* file, FileRes
   return 1;
 }
 
-int ProcessLog(RatemarkRun& run) {
+int ProcessLog(RatemarkRun& run, const FixedToday* today) {
   AccessLogReader log;
   if (FileResult opened = log.Open(kLogFile); !opened.Ok())
     return Fail(run, Texts().accessLogUnreadable, kLogFile, opened);
@@ -103,7 +109,7 @@ int ProcessLog(RatemarkRun& run) {
   OpenScreen();
   ClearScreen();
   ShowCursor(0);
-  TakeToday(run);
+  TakeToday(run, today);
   SetTextColor(kCyan);
 
   Status status = RunLineLoop(run, log, copy);
@@ -138,7 +144,7 @@ int ProcessLog(RatemarkRun& run) {
 
 }  // namespace
 
-int RunRatemark(RatemarkRun& run, int argc, char** argv) {
+int RunRatemark(RatemarkRun& run, int argc, char** argv, const FixedToday* today) {
   run.showAllLines = argc > 1 && std::strcmp(argv[1], "1") == 0;
   run.grandTotal = 0;
   ClearMonthTotals(run);
@@ -146,5 +152,5 @@ int RunRatemark(RatemarkRun& run, int argc, char** argv) {
   run.failedError = 0;
   if (FileResult loaded = LoadHostTable(run); !loaded.Ok())
     return Fail(run, Texts().hostDatUnreadable, kHostFile, loaded);
-  return ProcessLog(run);
+  return ProcessLog(run, today);
 }
