@@ -61,6 +61,8 @@ struct ConsoleState {
   OutputCharset charset;
   std::string output;          // reused for every write
   Keyboard keyboard;
+  void (*beforeKey)(int keysTaken) = nullptr;
+  int keysTaken = 0;
 };
 
 // Never destroyed, so EndConsole can run from atexit in any order.
@@ -272,12 +274,14 @@ DecodedKey NextConsoleKey() {
       console.keyboard.UseDescriptor(STDIN_FILENO);
     }
   }
+  if (console.beforeKey != nullptr) console.beforeKey(console.keysTaken);
   const KeyboardEvent event = console.keyboard.Next(ShowBeforeWaiting);
   // These ends stay here, not in the programs: a key is awaited deep inside
   // their commands, and only ending through exit lets EndConsole show the
   // screen and put the terminal back whatever is on the stack.
   switch (event.kind) {
     case KeyboardEventKind::Key:
+      ++console.keysTaken;
       break;
     case KeyboardEventKind::Interrupt:
       std::exit(128 + SIGINT);
@@ -316,3 +320,8 @@ size_t ReadLine(char* buffer, size_t size) {
 void DiscardInput() {}
 
 void SetTestInput(std::string_view bytes) { Console().keyboard.UseTestInput(bytes); }
+
+void SetBeforeKey(void (*beforeKey)(int keysTaken)) {
+  Console().beforeKey = beforeKey;
+  Console().keysTaken = 0;
+}

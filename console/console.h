@@ -67,5 +67,11 @@ void DiscardInput();
 // them the input has ended.
 void SetTestInput(std::string_view bytes);
 
+// For tools that drive a program with the screen in memory only: runs
+// before each key is taken, with the number of keys taken before it, so the
+// screen can be looked at where the program waits; the count starts again
+// at each call. Null: nothing runs.
+void SetBeforeKey(void (*beforeKey)(int keysTaken));
+
 // The screen as the program has drawn it so far; for tests.
 const ScreenModel& CurrentScreen();
