@@ -32,7 +32,7 @@ constexpr const char* kUsage =
     "  --after N   hostset: the screen after the first N keys, as it waits for\n"
     "              the next (default: after all of them, or where it ends)\n";
 
-constexpr const char* kVersion = "screenshot 1.0\n";
+constexpr const char* kVersion = "screenshot " PROGRAM_VERSION "\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "screenshot: %s\n", message.c_str());
