@@ -1,6 +1,7 @@
 #include "tools/png_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,6 +36,13 @@ TEST(PngFile, AFileThatCannotBeWrittenLeavesNothingAndSaysWhy) {
   std::string error;
   EXPECT_FALSE(WritePng("/nonexistent/dir/a.png", Picture{}, {}, error));
   EXPECT_EQ(error, "/nonexistent/dir/a.png.tmp: No such file or directory");
+  // Written whole, then refused in the last step: a directory is in the way.
+  const std::string inTheWay = TempPath("dir.png");
+  ASSERT_EQ(mkdir(inTheWay.c_str(), 0755), 0);
+  EXPECT_FALSE(WritePng(inTheWay, Picture{}, {}, error));
+  EXPECT_EQ(error, inTheWay + ": Is a directory");
+  EXPECT_NE(access((inTheWay + ".tmp").c_str(), F_OK), 0);
+  rmdir(inTheWay.c_str());
 }
 
 TEST(PngFile, WhatIsNoPngIsRefusedWithTheReason) {
