@@ -77,10 +77,10 @@ int ParseOptions(int argc, char** argv, Options& options) {
   const std::string_view program = argv[1];
   if (program != "ratemark" && program != "hostset") return UsageError("no such program: " + std::string(program));
   RunRequest& request = options.request;
-  request.program = program == "ratemark" ? Program::kRatemark : Program::kHostset;
+  request.program = program == "ratemark" ? Program::Ratemark : Program::Hostset;
   request.directory = argv[2];
   options.picture = argv[3];
-  const bool ratemark = request.program == Program::kRatemark;
+  const bool ratemark = request.program == Program::Ratemark;
   for (int i = 4; i < argc; ++i) {
     const std::string_view option = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -102,7 +102,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
 }
 
 std::string Describe(const RunRequest& request, const RunResult& result) {
-  std::string text = request.program == Program::kRatemark ? "ratemark" : "hostset";
+  std::string text = request.program == Program::Ratemark ? "ratemark" : "hostset";
   if (result.ended) return text + " at its end, exit code " + std::to_string(result.exitCode);
   return text + " after key " + std::to_string(result.keysTaken) + " of " + std::to_string(request.keys.keyCount);
 }

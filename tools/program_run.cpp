@@ -120,13 +120,13 @@ int RunHostsetHere(int argc, char** argv) {
 }
 
 int RunProgram(const RunRequest& request) {
-  std::vector<std::string> words{request.program == Program::kRatemark ? "ratemark" : "hostset"};
+  std::vector<std::string> words{request.program == Program::Ratemark ? "ratemark" : "hostset"};
   words.insert(words.end(), request.arguments.begin(), request.arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   const int argc = static_cast<int>(words.size());
-  if (request.program == Program::kRatemark) return RunRatemarkHere(request, argc, argv.data());
+  if (request.program == Program::Ratemark) return RunRatemarkHere(request, argc, argv.data());
   return RunHostsetHere(argc, argv.data());
 }
 

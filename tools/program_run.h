@@ -11,10 +11,10 @@
 #include "console/screen_model.h"
 #include "tools/key_script.h"
 
-enum class Program { kRatemark, kHostset };
+enum class Program { Ratemark, Hostset };
 
 struct RunRequest {
-  Program program = Program::kRatemark;
+  Program program = Program::Ratemark;
   std::string directory;
   std::vector<std::string> arguments;  // after the program's name
   KeyScript keys;

@@ -42,7 +42,7 @@ KeyScript Keys(const char* script) {
 TEST(RunInMemory, RatemarkPricesACopyAndShowsTheFixedDaysCalls) {
   const std::string logBefore = Contents(kExamples + "/ACCESS.LOG");
   RunRequest request;
-  request.program = Program::kRatemark;
+  request.program = Program::Ratemark;
   request.directory = kExamples;
   request.todayFixed = true;
   request.today = {1996, 8, 21};
@@ -62,7 +62,7 @@ TEST(RunInMemory, RatemarkPricesACopyAndShowsTheFixedDaysCalls) {
 
 TEST(RunInMemory, HostsetStopsWhereItWaitsForTheKeyAfterTheOneAsked) {
   RunRequest request;
-  request.program = Program::kHostset;
+  request.program = Program::Hostset;
   request.directory = kExamples;
   request.keys = Keys("<DOWN><DOWN>");
   struct Case {
@@ -82,7 +82,7 @@ TEST(RunInMemory, HostsetStopsWhereItWaitsForTheKeyAfterTheOneAsked) {
 
 TEST(RunInMemory, RefusesAKeyBeyondTheScriptAndADirectoryThatIsNone) {
   RunRequest request;
-  request.program = Program::kHostset;
+  request.program = Program::Hostset;
   request.directory = kExamples;
   request.keys = Keys("<DOWN>");
   request.afterKey = 2;
@@ -99,7 +99,7 @@ TEST(RunInMemory, RefusesAKeyBeyondTheScriptAndADirectoryThatIsNone) {
 TEST(RunInMemory, HostsetSavesIntoTheCopyAndEndsWithItsClosingMessage) {
   const std::string tableBefore = Contents(kExamples + "/HOST.DAT");
   RunRequest request;
-  request.program = Program::kHostset;
+  request.program = Program::Hostset;
   request.directory = kExamples;
   request.keys = Keys("<DOWN><INS>X<RETURN><F10>1<RETURN>");
   RunResult result;
@@ -121,7 +121,7 @@ TEST(RunInMemory, ARefusedRunEndsWithItsExitCodeAndLeavesNoCopy) {
   const std::string savedTmpdir = tmpdir != nullptr ? tmpdir : "";
   setenv("TMPDIR", (work / "copies").c_str(), 1);
   RunRequest request;
-  request.program = Program::kHostset;
+  request.program = Program::Hostset;
   request.directory = (work / "original").string();
   RunResult result;
   std::string error;
