@@ -14,6 +14,8 @@ install(TARGETS ratemark hostset RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${MANUAL_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README's pictures, where its links look for them.
+install(DIRECTORY tools/pictures DESTINATION ${CMAKE_INSTALL_DOCDIR}/tools)
 
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "call-charge annotator and host table editor for ZQT's access log")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "ratemark prices the calls that the modem terminal program ZQT logs in \
@@ -37,7 +39,8 @@ if(BUILD_TESTING)
   # The page and package tests skip (exit 77) and say why when their tool is missing.
   add_test(NAME manual_pages COMMAND sh ${PROJECT_SOURCE_DIR}/tests/manual_pages_test.sh ${MANUAL_PAGES})
   add_test(NAME install_layout
-           COMMAND sh ${PROJECT_SOURCE_DIR}/tests/install_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/install-test)
+           COMMAND sh ${PROJECT_SOURCE_DIR}/tests/install_test.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/install-test
+                   ${CMAKE_CXX_COMPILER})
   add_test(NAME debian_package
            COMMAND sh ${PROJECT_SOURCE_DIR}/tests/package_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/package-test)
   set_tests_properties(manual_pages install_layout debian_package PROPERTIES SKIP_RETURN_CODE 77)

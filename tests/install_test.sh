@@ -1,16 +1,31 @@
 #!/bin/sh
-# `cmake --install` of the build directory $1 into the fresh prefix $2 gives
-# the two programs, their manual pages and the documentation, and the
-# installed ratemark runs on the installed example directory.
+# What a user does on a fresh machine, in the scratch directory $2: build
+# the sources $1 with tests off (so without GoogleTest), `cmake --install`
+# into a fresh prefix, and find the two programs, their manual pages and the
+# documentation (the README with its pictures, the examples) there; the
+# installed ratemark then runs on the installed example directory. $3 is
+# the C++ compiler to build with.
 set -u
-build=$1
-prefix=$2
-rm -rf "$prefix"
-cmake --install "$build" --prefix "$prefix" >/dev/null || exit 1
+source=$1
+scratch=$2
+compiler=$3
+build=$scratch/build
+prefix=$scratch/prefix
+rm -rf "$scratch"
+mkdir -p "$scratch"
+{
+  cmake -S "$source" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_CXX_COMPILER="$compiler" &&
+    cmake --build "$build" -j4 &&
+    cmake --install "$build" --prefix "$prefix"
+} >"$scratch/build.log" 2>&1 || {
+  cat "$scratch/build.log"
+  exit 1
+}
 status=0
 for file in bin/ratemark bin/hostset share/man/man1/ratemark.1 share/man/man1/hostset.1 \
             share/doc/ratemark/README.md share/doc/ratemark/examples/HOST.DAT \
-            share/doc/ratemark/examples/ACCESS.LOG; do
+            share/doc/ratemark/examples/ACCESS.LOG \
+            share/doc/ratemark/tools/pictures/ratemark-summary.png; do
   if [ ! -f "$prefix/$file" ]; then
     echo "not installed: $file"
     status=1
@@ -20,7 +35,7 @@ done
 for program in ratemark hostset; do
   [ -x "$prefix/bin/$program" ] || { echo "not executable: bin/$program"; exit 1; }
 done
-work="$prefix/run"
+work=$scratch/run
 cp -R "$prefix/share/doc/ratemark/examples" "$work"
 (cd "$work" && "$prefix/bin/ratemark" >/dev/null)
 code=$?

@@ -21,7 +21,8 @@ status=0
 contents=$(dpkg-deb -c "$package")
 for file in ./usr/bin/ratemark ./usr/bin/hostset ./usr/share/man/man1/ratemark.1 \
             ./usr/share/man/man1/hostset.1 ./usr/share/doc/ratemark/README.md \
-            ./usr/share/doc/ratemark/examples/ACCESS.LOG; do
+            ./usr/share/doc/ratemark/examples/ACCESS.LOG \
+            ./usr/share/doc/ratemark/tools/pictures/ratemark-summary.png; do
   if ! printf '%s\n' "$contents" | grep -q " $file\$"; then
     echo "not in the package: $file"
     status=1
