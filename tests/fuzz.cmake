@@ -30,6 +30,11 @@ function(ratemark_fuzz_targets library)
     add_executable(${name} ${source})
     target_link_libraries(${name} PRIVATE ${library})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    # A whole hostset run ends in exit() when its keys run out: that target
+    # wraps exit() to come back from it.
+    if(name STREQUAL "hostset_fuzz")
+      target_link_options(${name} PRIVATE -Wl,--wrap=exit)
+    endif()
     add_dependencies(fuzzers ${name})
     set(found ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
     set(artifacts ${CMAKE_BINARY_DIR}/fuzz-artifacts)
