@@ -1,5 +1,6 @@
-// A small state machine: ground, after ESC, inside ESC "[" or ESC "O", and
-// inside a character of the input charset. Byte positions in a held
+// A small state machine: ground, after ESC, inside ESC "[" or ESC "O",
+// inside a character of the input charset, and inside a terminal's string
+// (and just after an ESC there). Byte positions in a held
 // sequence count from 0 at its ESC.
 #include "console/key_decoder.h"
 
@@ -11,6 +12,10 @@ constexpr uint8_t kEsc = 0x1B;
 constexpr uint8_t kCr = 0x0D;
 constexpr uint8_t kLf = 0x0A;
 constexpr uint8_t kCtrlC = 0x03;
+constexpr uint8_t kBel = 0x07;
+
+// What follows ESC to open a string on a terminal: OSC, DCS, SOS, PM, APC.
+constexpr uint8_t kStringOpeners[] = {']', 'P', 'X', '^', '_'};
 
 struct ByteKey {
   uint8_t byte;
@@ -78,7 +83,7 @@ void KeyDecoder::Feed(uint8_t byte) {
 }
 
 void KeyDecoder::WaitRanOut() {
-  if (state_ != State::Escape) return;
+  if (!WaitsAfterEsc()) return;
   state_ = State::Ground;
   Emit(kKeyEsc);
 }
@@ -89,7 +94,10 @@ void KeyDecoder::InputEnded() {
     case State::Ground:
       break;
     case State::Escape:
+    case State::StringEscape:
       Emit(kKeyEsc);
+      break;
+    case State::String:
       break;
     case State::Csi:
     case State::Ss3:
@@ -116,14 +124,7 @@ void KeyDecoder::Decode(uint8_t byte) {
       DecodeGround(byte);
       break;
     case State::Escape:
-      if (byte == '[' || byte == 'O') {
-        Keep(byte);
-        state_ = byte == '[' ? State::Csi : State::Ss3;
-      } else {
-        state_ = State::Ground;
-        Emit(kKeyEsc);
-        Decode(byte);
-      }
+      DecodeEscape(byte);
       break;
     case State::Csi:
     case State::Ss3:
@@ -132,14 +133,59 @@ void KeyDecoder::Decode(uint8_t byte) {
     case State::Multibyte:
       DecodeMultibyte(byte);
       break;
+    case State::String:
+    case State::StringEscape:
+      DecodeString(byte);
+      break;
+  }
+}
+
+void KeyDecoder::StartEscape() {
+  state_ = State::Escape;
+  sequenceLength_ = 0;
+  Keep(kEsc);
+}
+
+void KeyDecoder::DecodeEscape(uint8_t byte) {
+  if (byte == '[' || byte == 'O') {
+    Keep(byte);
+    state_ = byte == '[' ? State::Csi : State::Ss3;
+    return;
+  }
+  state_ = State::Ground;
+  if (!onTerminal_ || byte == kEsc || byte == kCtrlC) {
+    Emit(kKeyEsc);
+    Decode(byte);
+  } else if (std::find(std::begin(kStringOpeners), std::end(kStringOpeners), byte) != std::end(kStringOpeners)) {
+    state_ = State::String;
+    belEndsString_ = byte == ']';
+  } else if (byte >= 0x80) {
+    StartMultibyte(byte, true);
+  } else {
+    Emit(kKeyOther);  // Alt and a key
+  }
+}
+
+// Nothing of a string is kept: only its end matters.
+void KeyDecoder::DecodeString(uint8_t byte) {
+  if (state_ == State::StringEscape) {
+    state_ = State::Ground;
+    if (byte == '\\') return;  // ST
+    StartEscape();
+    Decode(byte);
+  } else if (byte == kEsc) {
+    state_ = State::StringEscape;
+  } else if (byte == kCtrlC) {
+    state_ = State::Ground;
+    Decode(byte);
+  } else if (byte == kBel && belEndsString_) {
+    state_ = State::Ground;
   }
 }
 
 void KeyDecoder::DecodeGround(uint8_t byte) {
   if (byte == kEsc) {
-    state_ = State::Escape;
-    sequenceLength_ = 0;
-    Keep(byte);
+    StartEscape();
   } else if (byte == kCtrlC) {
     Emit(CharacterKey(byte), 0, KeyKind::Interrupt);
   } else if (const KeyCode control = Find(kControlKeys, byte); control != kKeyOther) {
@@ -209,9 +255,10 @@ KeyCode KeyDecoder::TerminalKey() const {
   return kKeyOther;
 }
 
-void KeyDecoder::StartMultibyte(uint8_t byte) {
+void KeyDecoder::StartMultibyte(uint8_t byte, bool afterEsc) {
   state_ = State::Multibyte;
   multibyteLength_ = 0;
+  altCharacter_ = afterEsc;
   DecodeMultibyte(byte);
 }
 
@@ -224,6 +271,10 @@ void KeyDecoder::DecodeMultibyte(uint8_t byte) {
   }
   if (status == MultibyteStatus::Incomplete) return;
   state_ = State::Ground;
+  if (status == MultibyteStatus::Complete && altCharacter_) {
+    Emit(kKeyOther);
+    return;
+  }
   if (status == MultibyteStatus::Complete) {
     Emit(codePoint < 0x80 ? CharacterKey(static_cast<uint8_t>(codePoint)) : CharacterKey(0), codePoint);
     return;

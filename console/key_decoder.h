@@ -7,8 +7,7 @@
 // then a final byte 0x40-0x7E); the forms below, then the terminal's own
 // terminfo sequences, give command or character keys, and any other
 // complete sequence is kKeyOther. A byte outside 0x20-0x7E inside a
-// sequence ends it as kKeyOther and is then decoded afresh, as is anything
-// after an ESC that is neither "[" nor "O" (the ESC key comes first).
+// sequence ends it as kKeyOther and is then decoded afresh.
 //   arrows     ESC [ or ESC O, any parameters, then A B C D
 //   INS        ESC [2~    ROLL DOWN ESC [5~    ROLL UP ESC [6~
 //   f-10       ESC [21~   (parameters after ";" ignored)
@@ -19,6 +18,16 @@
 // Other bytes below 0x80 are character keys; a character of the input
 // charset beyond ASCII is CharacterKey(0) with its Unicode value beside
 // it, and each byte that starts no character is kKeyOther.
+//
+// After an ESC that opens no sequence:
+//  - from a terminal: ESC "]" (OSC), "P" (DCS), "X" (SOS), "^" (PM) and "_"
+//    (APC) open a string that is swallowed whole, up to ST (ESC "\"), or
+//    BEL for OSC; an ESC inside it that is not ST ends it and is decoded
+//    afresh, and a Ctrl-C ends it as the interrupt. ESC with any other byte
+//    or character is one kKeyOther (Alt and that key); ESC ESC and ESC
+//    Ctrl-C are the ESC key, then the second byte afresh.
+//  - from a pipe: the ESC key, then the byte decoded afresh; nothing is
+//    swallowed.
 #pragma once
 
 #include <array>
@@ -61,31 +70,38 @@ class KeyDecoder {
   KeyDecoder() = default;  // UTF-8, no terminfo sequences
   void SetCharset(InputCharset charset) { charset_ = std::move(charset); }
   void SetTerminalKeys(const TerminalKeys& keys) { terminalKeys_ = keys; }
+  // Bytes from a terminal (strings and Alt keys as above) or from a pipe,
+  // the default.
+  void SetOnTerminal(bool onTerminal) { onTerminal_ = onTerminal; }
 
   // Take the keys with Next after each byte: one byte makes at most a few.
   void Feed(uint8_t byte);
-  // The wait after a lone ESC ran out: it is the ESC key.
+  // The wait after a lone ESC (also one inside a string) ran out: it is the
+  // ESC key.
   void WaitRanOut();
   // No byte will come: what is held becomes keys (a cut sequence one
   // kKeyOther, each byte of a cut character one kKeyOther).
   void InputEnded();
 
   // A lone ESC is held, and only time tells whether a sequence follows.
-  bool WaitsAfterEsc() const { return state_ == State::Escape; }
+  bool WaitsAfterEsc() const { return state_ == State::Escape || state_ == State::StringEscape; }
   // Takes the oldest decoded key; false when none is ready.
   bool Next(DecodedKey& key);
 
  private:
-  enum class State : uint8_t { Ground, Escape, Csi, Ss3, Multibyte };
+  enum class State : uint8_t { Ground, Escape, Csi, Ss3, Multibyte, String, StringEscape };
   // A decoded byte makes at most a few keys before the caller takes them.
   static constexpr size_t kQueueSize = 16;
   static constexpr size_t kLongestKept = 32;  // of a sequence; longer ones still end as one key
 
   void Decode(uint8_t byte);
   void DecodeGround(uint8_t byte);
+  void DecodeEscape(uint8_t byte);
+  void DecodeString(uint8_t byte);
+  void StartEscape();
   void DecodeSequence(uint8_t byte);
   void DecodeMultibyte(uint8_t byte);
-  void StartMultibyte(uint8_t byte);
+  void StartMultibyte(uint8_t byte, bool afterEsc = false);
   void EndSequence(uint8_t final);
   KeyCode SequenceKey(uint8_t final) const;
   KeyCode TerminalKey() const;
@@ -94,6 +110,9 @@ class KeyDecoder {
 
   State state_ = State::Ground;
   bool afterCr_ = false;  // an LF right after CR belongs to its RETURN
+  bool onTerminal_ = false;
+  bool belEndsString_ = false;  // the string is an OSC
+  bool altCharacter_ = false;   // the character being decoded came after ESC
   std::array<uint8_t, kLongestKept> sequence_{};
   size_t sequenceLength_ = 0;  // may exceed kLongestKept; bytes beyond are not kept
   std::array<uint8_t, InputCharset::kLongestCharacter> multibyte_{};

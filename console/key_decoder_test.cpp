@@ -44,8 +44,9 @@ std::vector<DecodedKey> Decode(KeyDecoder& decoder, std::string_view bytes) {
   return keys;
 }
 
-std::vector<DecodedKey> Decode(std::string_view bytes) {
+std::vector<DecodedKey> Decode(std::string_view bytes, bool onTerminal = false) {
   KeyDecoder decoder;
+  decoder.SetOnTerminal(onTerminal);
   return Decode(decoder, bytes);
 }
 
@@ -93,6 +94,30 @@ const std::vector<Case>& MapCases() {
       {"sequence cut by the end", "\x1b[1;", {kOther}},
       {"character cut by the end", "\xe6\x97", {kOther, kOther}},
       {"ESC at the end", "a\x1b", {Char('a'), Key(kKeyEsc)}},
+      {"string openers and Alt keys are ESC and a key off a terminal", "\x1b]0;\x07\x1bPq\x1b\\\x1by",
+       {Key(kKeyEsc), Char(']'), Char('0'), Char(';'), Key(kKeyHelp), Key(kKeyEsc), Char('P'), Char('q'),
+        Key(kKeyEsc), Char('\\'), Key(kKeyEsc), Char('y')}},
+  };
+  return cases;
+}
+
+// The same map from a terminal, where ESC before anything but "[" and "O"
+// is a string to swallow or an Alt key.
+const std::vector<Case>& TerminalCases() {
+  static const std::vector<Case> cases = {
+      {"OSC colour reply ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07y", {Char('y')}},
+      {"OSC ended by ST", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\a", {Char('a')}},
+      {"DCS reply, BEL inside it", "\x1bP1$r0m\x07x\x1b\\b", {Char('b')}},
+      {"SOS, PM and APC", "\x1bXsos\x1b\\\x1b^pm\x1b\\\x1b_apc\x1b\\d", {Char('d')}},
+      {"string with UTF-8 and controls", "\x1b]2;\xe6\x97\xa5\r\n\x1b\\e", {Char('e')}},
+      {"ESC in a string starts a sequence", "\x1b]0;title\x1b[A", {Key(kKeyUp)}},
+      {"Ctrl-C ends a string", "\x1b]0;ti\x03z", {kInterrupt, Char('z')}},
+      {"string cut by the end", "\x1b_abc", {}},
+      {"Alt keys", "\x1by\x1b" "A\x1b\r\x1b" "1\x1b\x7f\x1b ", {kOther, kOther, kOther, kOther, kOther, kOther}},
+      {"Alt and a character beyond ASCII", "\x1b\xe6\x97\xa5z", {kOther, Char('z')}},
+      {"ESC ESC and ESC Ctrl-C", "\x1b\x1b[A\x1b\x03", {Key(kKeyEsc), Key(kKeyUp), Key(kKeyEsc), kInterrupt}},
+      {"sequences as off a terminal", "\x1b[A\x1bOB\x1b[21~\x1b", {Key(kKeyUp), Key(kKeyDown), Key(kKeyF10),
+                                                                   Key(kKeyEsc)}},
   };
   return cases;
 }
@@ -101,22 +126,30 @@ TEST(KeyDecoder, DecodesTheMap) {
   for (const Case& c : MapCases()) EXPECT_EQ(Decode(c.bytes), c.keys) << c.name;
 }
 
+TEST(KeyDecoder, OnATerminalSwallowsStringsAndMakesAltKeysOneKey) {
+  for (const Case& c : TerminalCases()) EXPECT_EQ(Decode(c.bytes, true), c.keys) << c.name;
+}
+
 // However the reads split the bytes, the keys are the same: no read
-// boundary ends a sequence, a character or an Enter.
-TEST(KeyDecoder, SplitReadsGiveTheSameKeys) {
-  for (const Case& c : MapCases()) {
-    for (size_t split = 1; split < c.bytes.size(); ++split) {
-      KeyDecoder decoder;
-      std::vector<DecodedKey> keys;
-      for (size_t i = 0; i < c.bytes.size(); ++i) {
-        decoder.Feed(static_cast<uint8_t>(c.bytes[i]));
-        if (i + 1 == split) Drain(decoder, keys);
-      }
-      decoder.InputEnded();
-      Drain(decoder, keys);
-      EXPECT_EQ(keys, c.keys) << c.name << ", split after byte " << split;
+// boundary ends a sequence, a string, a character or an Enter.
+void ExpectSameKeysAtEverySplit(const Case& c, bool onTerminal) {
+  for (size_t split = 1; split < c.bytes.size(); ++split) {
+    KeyDecoder decoder;
+    decoder.SetOnTerminal(onTerminal);
+    std::vector<DecodedKey> keys;
+    for (size_t i = 0; i < c.bytes.size(); ++i) {
+      decoder.Feed(static_cast<uint8_t>(c.bytes[i]));
+      if (i + 1 == split) Drain(decoder, keys);
     }
+    decoder.InputEnded();
+    Drain(decoder, keys);
+    EXPECT_EQ(keys, c.keys) << c.name << ", split after byte " << split;
   }
+}
+
+TEST(KeyDecoder, SplitReadsGiveTheSameKeys) {
+  for (const Case& c : MapCases()) ExpectSameKeysAtEverySplit(c, false);
+  for (const Case& c : TerminalCases()) ExpectSameKeysAtEverySplit(c, true);
 }
 
 TEST(KeyDecoder, LoneEscWaitsUntilTheWaitRunsOut) {
@@ -139,6 +172,20 @@ TEST(KeyDecoder, LoneEscWaitsUntilTheWaitRunsOut) {
   decoder.Feed('B');
   ASSERT_TRUE(decoder.Next(key));
   EXPECT_EQ(key, Key(kKeyDown));
+}
+
+// A user's ESC inside a string that never ends gets out of it.
+TEST(KeyDecoder, OnATerminalAnEscInAStringIsTheEscKeyWhenTheWaitRunsOut) {
+  KeyDecoder decoder;
+  decoder.SetOnTerminal(true);
+  std::vector<DecodedKey> keys;
+  for (char byte : std::string("\x1b]52;c;abc\x1b")) decoder.Feed(static_cast<uint8_t>(byte));
+  EXPECT_TRUE(decoder.WaitsAfterEsc());
+  decoder.WaitRanOut();
+  Drain(decoder, keys);
+  decoder.Feed('y');
+  Drain(decoder, keys);
+  EXPECT_EQ(keys, (std::vector<DecodedKey>{Key(kKeyEsc), Char('y')}));
 }
 
 TEST(KeyDecoder, LfAfterCrInALaterReadIsStillPartOfIt) {

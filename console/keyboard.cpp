@@ -25,6 +25,7 @@ void Keyboard::UseDescriptor(int fd, bool readTerminalKeys) {
   decoder_.SetCharset(InputCharset::FromLocale());
   if (isatty(fd) == 0 || !EnterRawInput(fd)) return;
   source_ = Source::Terminal;
+  decoder_.SetOnTerminal(true);
   if (readTerminalKeys) {
     TerminalKeys keys;
     ReadTerminalKeys(fd, keys);
@@ -67,10 +68,10 @@ bool Keyboard::FillBuffer(void (*beforeWait)(), KeyboardEvent& stop) {
     testPosition_ += bufferLength_;
     return true;
   }
-  // Off a terminal a lone ESC waits for nothing but bytes already there.
-  int waitMs = -1;
-  if (decoder_.WaitsAfterEsc()) waitMs = source_ == Source::Terminal ? kEscWaitMs : 0;
-  if (waitMs != 0 && beforeWait != nullptr) beforeWait();
+  // Off a terminal an ESC waits for the next byte or the end, however late:
+  // a pipe's writer may pause anywhere.
+  const int waitMs = decoder_.WaitsAfterEsc() && source_ == Source::Terminal ? kEscWaitMs : -1;
+  if (beforeWait != nullptr) beforeWait();
   const InputRead read = ReadInput(fd_, buffer_, sizeof buffer_, waitMs);
   switch (read.status) {
     case InputStatus::Bytes:

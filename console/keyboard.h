@@ -1,6 +1,7 @@
 // Where keys come from: a test's bytes, standard input off a terminal (the
-// bytes as they stand), or a terminal in raw mode, where a lone ESC waits
-// about 50 ms for the rest of a sequence. Bytes read but not yet decoded
+// bytes as they stand, an ESC decided by the byte after it or the end of
+// input), or a terminal in raw mode, where a lone ESC waits about 50 ms for
+// the rest of a sequence and terminal strings and Alt keys are known. Bytes read but not yet decoded
 // stay here for the next key, so nothing typed ahead is lost.
 #pragma once
 

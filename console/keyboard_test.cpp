@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "console/terminal_input.h"
 
@@ -54,19 +56,52 @@ TEST(Keyboard, OffATerminalTheBytesAreDecodedAsTheyStand) {
   Keyboard keyboard;
   keyboard.UseDescriptor(input.Read());
   EXPECT_FALSE(keyboard.OnTerminal());
-  // One write: the sequence after ESC is already there.
   Write(input.WriteEnd(), "\x1b[A");
   EXPECT_EQ(NextCode(keyboard), kKeyUp);
-  // A lone ESC is the ESC key at once; what comes later is new keys.
-  Write(input.WriteEnd(), "\x1b");
-  EXPECT_EQ(NextCode(keyboard), kKeyEsc);
-  Write(input.WriteEnd(), "[B\r\n");
-  EXPECT_EQ(NextCode(keyboard), CharacterKey('['));
-  EXPECT_EQ(NextCode(keyboard), CharacterKey('B'));
-  EXPECT_EQ(NextCode(keyboard), kKeyReturn);
+  // Only "[" and "O" open a sequence: nothing after ESC is swallowed.
+  Write(input.WriteEnd(), "\x1b]0;\x07\x1by\r\n");
+  for (KeyCode code : {kKeyEsc, CharacterKey(']'), CharacterKey('0'), CharacterKey(';'), kKeyHelp, kKeyEsc,
+                       CharacterKey('y'), kKeyReturn}) {
+    EXPECT_EQ(NextCode(keyboard), code);
+  }
   input.CloseWriteEnd();
   EXPECT_EQ(keyboard.Next(CountWait).kind, KeyboardEventKind::Ended);
   EXPECT_EQ(keyboard.Next(CountWait).kind, KeyboardEventKind::Ended);
+}
+
+// A pipe's writer may pause anywhere: the keys are those of the bytes,
+// however they came, and an ESC at the end of the input is the ESC key.
+TEST(Keyboard, OffATerminalAnEscWaitsForTheNextByteOrTheEnd) {
+  struct Case {
+    std::vector<std::string> writes;  // with a pause after each
+    std::vector<KeyCode> codes;
+  };
+  const Case cases[] = {
+      {{"\x1b", "[B"}, {kKeyDown}},
+      {{"\x1b[", "21~"}, {kKeyF10}},
+      {{"\x1b", "y"}, {kKeyEsc, CharacterKey('y')}},
+      {{"a\x1b", "\x1b", "OA"}, {CharacterKey('a'), kKeyEsc, kKeyUp}},
+      {{"\x1b"}, {kKeyEsc}},
+  };
+  for (const Case& c : cases) {
+    Pipe input;
+    Keyboard keyboard;
+    keyboard.UseDescriptor(input.Read());
+    std::thread writer([&c, &input] {
+      for (const std::string& bytes : c.writes) {
+        Write(input.WriteEnd(), bytes);
+        std::this_thread::sleep_for(std::chrono::milliseconds(Keyboard::kEscWaitMs * 3));
+      }
+      input.CloseWriteEnd();
+    });
+    std::vector<KeyCode> codes;
+    for (KeyboardEvent event = keyboard.Next(CountWait); event.kind == KeyboardEventKind::Key;
+         event = keyboard.Next(CountWait)) {
+      codes.push_back(event.key.code);
+    }
+    writer.join();
+    EXPECT_EQ(codes, c.codes) << c.writes.front();
+  }
 }
 
 TEST(Keyboard, KeysReadTogetherArriveOneByOneAndNoneIsLost) {
@@ -149,6 +184,20 @@ TEST(Keyboard, OnATerminalALoneEscWaitsBriefly) {
   tcgetattr(pty.Slave(), &after);
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_iflag, before.c_iflag);
+}
+
+// A terminal's reply (here an OSC colour report) is no key, and Alt+y is one
+// key without a character: neither can answer a question with "y".
+TEST(Keyboard, OnATerminalRepliesAreSwallowedAndAltKeysAreOneKey) {
+  Pty pty;
+  ASSERT_TRUE(pty.Open());
+  Keyboard keyboard;
+  keyboard.UseDescriptor(pty.Slave(), false);
+  ASSERT_TRUE(keyboard.OnTerminal());
+  Write(pty.Master(), "\x1b]11;rgb:0000/0000/0000\x1b\\\x1bPq\x07\x1b\\\x1by\x1b\xe6\x97\xa5n");
+  EXPECT_EQ(NextCode(keyboard), kKeyOther);
+  EXPECT_EQ(NextCode(keyboard), kKeyOther);
+  EXPECT_EQ(NextCode(keyboard), CharacterKey('n'));
 }
 
 }  // namespace

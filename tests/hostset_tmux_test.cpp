@@ -87,8 +87,31 @@ TEST_F(HostsetTmux, AResizedWindowIsDrawnAgainWhole) {
   const std::string after = tmux.WaitForSettledScreen();
   EXPECT_EQ(after.find("SCRIBBLE"), std::string::npos) << after;
   EXPECT_NE(after.find("<HELP>=料金表"), std::string::npos) << after;
-  tmux.SendKeys({"Escape", "y"});
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText("Ｙ／Ｎ")) << tmux.Capture();  // ESC and "y" together would be Alt+y
+  tmux.SendKeys({"y"});
   EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.Capture();
+}
+
+// Alt+y and a terminal's colour reply are no ESC followed by "y": the table
+// stays on the screen, unsaved work and all.
+TEST_F(HostsetTmux, AltYAndATerminalReplyDoNotQuit) {
+  dir.Write("HOST.DAT", SessionHostDat("20", "5"));
+  TmuxSession tmux(dir.Path(), kHostset);
+  ASSERT_TRUE(tmux.Started());
+  ASSERT_TRUE(tmux.WaitForText("PC-VAN")) << tmux.Capture();
+  tmux.SendKeys({"M-y"});
+  tmux.SendText("\x1b]11;rgb:0000/0000/0000\x07y\x1b]10;rgb:ffff/ffff/ffff\x1b\\y");
+  tmux.SendKeys({"M-Y"});
+  const std::string screen = tmux.WaitForSettledScreen();
+  EXPECT_NE(screen.find("<HELP>=料金表"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Ｙ／Ｎ"), std::string::npos) << screen;
+  EXPECT_EQ(tmux.WaitForExit(300), -1) << screen;  // still running
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText("Ｙ／Ｎ")) << tmux.Capture();
+  tmux.SendKeys({"y"});
+  EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.Capture();
+  EXPECT_EQ(dir.Read("HOST.DAT"), SessionHostDat("20", "5"));
 }
 
 }  // namespace

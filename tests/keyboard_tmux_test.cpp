@@ -4,9 +4,12 @@
 // it; and every program leaves the terminal cooked and echoing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/ratemark_fixtures.h"
@@ -23,12 +26,22 @@ struct Press {
   std::string codes;    // the lines key_echo writes for it
 };
 
-void Send(const TmuxSession& tmux, const std::vector<Press>& presses) {
+// An ESC followed by a key within the ESC wait is Alt and that key: after
+// each Escape, the next key waits until key_echo has taken the ESC.
+void Send(const TmuxSession& tmux, const std::vector<Press>& presses, const TempDir& dir) {
+  size_t sent = 0;
   for (const Press& press : presses) {
     if (press.key[0] == '=') {
       tmux.SendText(press.key.substr(1));
     } else {
       tmux.SendKeys({press.key});
+    }
+    ++sent;
+    if (press.key != "Escape") continue;
+    for (int round = 0; round < 200; ++round) {
+      const std::string keys = dir.Exists("keys.txt") ? dir.Read("keys.txt") : "";
+      if (static_cast<size_t>(std::count(keys.begin(), keys.end(), '\n')) >= sent) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
 }
@@ -64,7 +77,7 @@ class KeyboardOnTerminal : public ::testing::Test {
     // tmux sends ESC O A for Up, ESC O p for the keypad's 0 in this mode.
     const std::string flag = keypadTransmit ? "1" : "0";
     EXPECT_EQ(tmux.PaneFormat("#{keypad_cursor_flag} #{keypad_flag}"), flag + " " + flag);
-    Send(tmux, presses);
+    Send(tmux, presses, dir_);
     tmux.SendText("q");
     EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.Capture();
     ExpectCooked(dir_.Read("modes.txt"));
