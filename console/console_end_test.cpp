@@ -29,11 +29,11 @@ struct ChildRun {
 
 using Scenario = void (*)();
 
-[[noreturn]] void RunChild(int outputFd, Scenario scenario) {
+[[noreturn]] void RunChild(int outputFd, Scenario scenario, const char* term = "xterm") {
   dup2(outputFd, STDOUT_FILENO);
   close(outputFd);
   setenv("LC_ALL", "C", 1);
-  setenv("TERM", "xterm", 1);
+  setenv("TERM", term, 1);
   scenario();
   std::exit(0);
 }
@@ -55,7 +55,7 @@ ChildRun OffTerminal(Scenario scenario) {
   return run;
 }
 
-ChildRun OnTerminal(Scenario scenario, int rows, int columns) {
+ChildRun OnTerminal(Scenario scenario, int rows, int columns, const char* term = "xterm") {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return {};
   const std::string slaveName = ptsname(master);
@@ -68,7 +68,7 @@ ChildRun OnTerminal(Scenario scenario, int rows, int columns) {
   if (child == 0) {
     close(master);
     const int slave = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
-    RunChild(slave, scenario);
+    RunChild(slave, scenario, term);
   }
   ChildRun run;
   run.output = ReadAll(master);
@@ -211,6 +211,43 @@ TEST_F(ConsoleOnTerminal, InterruptedProgramStillRestoresTheTerminal) {
   EXPECT_TRUE(terminal.CursorVisible());
   terminal.Feed("$");
   EXPECT_FALSE(terminal.At(1, 8).reverse);
+}
+
+// vt100's entry has a delay in nearly every string ("$<5>" after cup,
+// "$<50>" after clear); with its flow control none is sent, and none may
+// show as text.
+TEST(ConsoleOnVt100, DelaysInItsStringsNeverShowAsText) {
+  if (!TerminfoKnows("vt100")) GTEST_SKIP() << "terminfo has no vt100 entry";
+  const ChildRun run = OnTerminal(
+      [] {
+        StartConsole();
+        OpenScreen();
+        ClearScreen();
+        SetTextPosition(3, 10);
+        SetTextColor(9);
+        Print("reversed");
+        SetTextColor(17);
+        Print(" blinking\a");
+        SetTextColor(7);
+        SetTextPosition(5, 1);
+        Print("a long row that is cut short later");
+        RefreshScreen();
+        SetTextPosition(5, 8);
+        Print("row" + std::string(40, ' '));
+        ShowCursor(0);
+        SetTextPosition(7, 1);
+      },
+      25, 80, "vt100");
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output.find("$<"), std::string::npos) << run.output;
+  TestTerminal terminal;
+  terminal.Feed(run.output);
+  EXPECT_EQ(terminal.Text(), "\n\n         reversed blinking\n\na long row\n");
+  EXPECT_TRUE(terminal.At(3, 10).reverse);
+  EXPECT_TRUE(terminal.At(3, 19).blink);
+  EXPECT_EQ(terminal.Bells(), 1);
+  EXPECT_EQ(terminal.Cursor(), (TextPosition{7, 1}));
+  EXPECT_EQ(terminal.Unknown(), "");
 }
 
 }  // namespace

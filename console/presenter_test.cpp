@@ -62,6 +62,24 @@ TEST_F(PresenterTest, FirstFrameClearsAndDrawsTheWholeScreen) {
   EXPECT_EQ(terminal.Unknown(), "");
 }
 
+// cup and setaf are kept as terminfo gives them: their delays go only once
+// they are expanded.
+TEST_F(PresenterTest, DelaysOfMovesAndColoursAreNotSentAsText) {
+  caps_.cup += "$<5>";
+  caps_.setaf = "$<2/>" + caps_.setaf;
+  caps_.padding = PaddingRule{false, 100, '\0'};  // 1000 baud with flow control
+  ScreenModel screen = ScreenWith("one");
+  SetTextColor(screen, 2);
+  SetTextPosition(screen, 9, 9);
+  WriteText(screen, "two");
+  const std::string out = First(screen);
+  EXPECT_EQ(out.find("$<"), std::string::npos) << out;
+  TestTerminal terminal = Showing(screen);
+  EXPECT_EQ(terminal.Text(), ScreenText(screen));
+  EXPECT_EQ(terminal.At(9, 9).foreground, 2);
+  EXPECT_EQ(terminal.Unknown(), "");
+}
+
 TEST_F(PresenterTest, UnchangedFrameWritesNothing) {
   const ScreenModel screen = ScreenWith("same text");
   EXPECT_EQ(Next(screen, screen), "");

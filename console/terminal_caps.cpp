@@ -3,22 +3,65 @@
 #include "console/terminal_caps.h"
 
 #include <sys/ioctl.h>
+#include <termios.h>
 
 // term.h last: it defines macros with everyday names.
 #include <term.h>
 
 namespace {
 
-std::string StringCap(const char* name) {
+const char* RawStringCap(const char* name) {
   const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return "";
   return value;
 }
 
-void AppendParameterized(std::string& out, const std::string& capability, int first, int second = 0) {
+std::string PaddedStringCap(const char* name, const PaddingRule& rule) {
+  std::string padded;
+  AppendPadded(padded, RawStringCap(name), rule);
+  return padded;
+}
+
+void AppendParameterized(std::string& out, const TerminalCaps& caps, const std::string& capability, int first,
+                         int second = 0) {
   if (capability.empty()) return;
   const char* expanded = tiparm(capability.c_str(), first, second);
-  if (expanded != nullptr) out += expanded;
+  if (expanded != nullptr) AppendPadded(out, expanded, caps.padding);
+}
+
+struct LineSpeed {
+  speed_t code;
+  int baud;
+};
+
+constexpr LineSpeed kLineSpeeds[] = {
+    {B50, 50},       {B75, 75},       {B110, 110},     {B134, 134},     {B150, 150},
+    {B200, 200},     {B300, 300},     {B600, 600},     {B1200, 1200},   {B1800, 1800},
+    {B2400, 2400},   {B4800, 4800},   {B9600, 9600},   {B19200, 19200}, {B38400, 38400},
+    {B57600, 57600}, {B115200, 115200}, {B230400, 230400},
+};
+
+// 0 when the line's speed is not known.
+int OutputBaud(int fd) {
+  termios modes{};
+  if (tcgetattr(fd, &modes) != 0) return 0;
+  const speed_t code = cfgetospeed(&modes);
+  for (const LineSpeed& speed : kLineSpeeds) {
+    if (speed.code == code) return speed.baud;
+  }
+  return 0;
+}
+
+// As tputs decides: mandatory delays always, the others only without flow
+// control on a line at least padding_baud_rate fast.
+PaddingRule ReadPaddingRule(int fd) {
+  const int baud = OutputBaud(fd);
+  const int padBaudRate = tigetnum("pb");
+  PaddingRule rule;
+  rule.normalDelays = tigetflag("xon") <= 0 && padBaudRate > 0 && baud >= padBaudRate;
+  rule.bytesPerSecond = tigetflag("npc") > 0 ? 0 : baud / 10;
+  rule.padByte = RawStringCap("pad")[0];
+  return rule;
 }
 
 }  // namespace
@@ -26,16 +69,17 @@ void AppendParameterized(std::string& out, const std::string& capability, int fi
 bool ReadTerminalCaps(int fd, TerminalCaps& caps) {
   int status = 0;
   if (setupterm(nullptr, fd, &status) != 0 || status != 1) return false;  // 0 is OK, status 1 found
-  caps.cup = StringCap("cup");
-  caps.clear = StringCap("clear");
-  caps.sgr0 = StringCap("sgr0");
-  caps.setaf = StringCap("setaf");
-  caps.rev = StringCap("rev");
-  caps.blink = StringCap("blink");
-  caps.civis = StringCap("civis");
-  caps.cnorm = StringCap("cnorm");
-  caps.bel = StringCap("bel");
-  caps.el = StringCap("el");
+  caps.padding = ReadPaddingRule(fd);
+  caps.cup = RawStringCap("cup");
+  caps.setaf = RawStringCap("setaf");
+  caps.clear = PaddedStringCap("clear", caps.padding);
+  caps.sgr0 = PaddedStringCap("sgr0", caps.padding);
+  caps.rev = PaddedStringCap("rev", caps.padding);
+  caps.blink = PaddedStringCap("blink", caps.padding);
+  caps.civis = PaddedStringCap("civis", caps.padding);
+  caps.cnorm = PaddedStringCap("cnorm", caps.padding);
+  caps.bel = PaddedStringCap("bel", caps.padding);
+  caps.el = PaddedStringCap("el", caps.padding);
   caps.colors = tigetnum("colors");
   if (caps.colors < 0) caps.colors = 0;
   caps.am = tigetflag("am") > 0;
@@ -52,9 +96,9 @@ TerminalSize ReadTerminalSize(int fd) {
 }
 
 void AppendCursorAddress(std::string& out, const TerminalCaps& caps, int row, int column) {
-  AppendParameterized(out, caps.cup, row - 1, column - 1);
+  AppendParameterized(out, caps, caps.cup, row - 1, column - 1);
 }
 
 void AppendForeground(std::string& out, const TerminalCaps& caps, int ansiColour) {
-  AppendParameterized(out, caps.setaf, ansiColour);
+  AppendParameterized(out, caps, caps.setaf, ansiColour);
 }

@@ -1,10 +1,14 @@
 // The terminal capabilities the console draws with, read once from terminfo
 // at start and kept as plain strings, so the presenter can be given made-up
-// ones in tests. Fields are named as terminfo names them. Rows and columns
-// of the Append helpers count from 1.
+// ones in tests. Fields are named as terminfo names them. The strings
+// without parameters are kept with their delays already turned into
+// padding; the Append helpers pad what tiparm gives. Rows and columns of
+// the Append helpers count from 1.
 #pragma once
 
 #include <string>
+
+#include "console/terminfo_padding.h"
 
 struct TerminalCaps {
   std::string cup;    // cursor address, two parameters from 0
@@ -20,6 +24,7 @@ struct TerminalCaps {
   int colors = 0;
   bool am = false;    // automatic margins
   bool xenl = false;  // the wrap after the last column waits for the next character
+  PaddingRule padding;  // for cup and setaf, whose delays stay until they are expanded
 };
 
 struct TerminalSize {

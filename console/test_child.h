@@ -37,16 +37,18 @@ inline int ExitCode(pid_t child) {
 }
 
 // Asked in a child of its own, so the test process never loads a terminal.
+inline bool TerminfoKnows(const char* term) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv("TERM", term, 1);
+    TerminalCaps caps;
+    _exit(ReadTerminalCaps(STDERR_FILENO, caps) ? 0 : 1);
+  }
+  return ExitCode(child) == 0;
+}
+
 inline bool TerminfoKnowsXterm() {
-  static const bool known = [] {
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-      setenv("TERM", "xterm", 1);
-      TerminalCaps caps;
-      _exit(ReadTerminalCaps(STDERR_FILENO, caps) ? 0 : 1);
-    }
-    return ExitCode(child) == 0;
-  }();
+  static const bool known = TerminfoKnows("xterm");
   return known;
 }

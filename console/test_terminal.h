@@ -62,6 +62,8 @@ class TestTerminal {
       } else if (byte == 0x0A) {
         LineFeed();
         ++i;
+      } else if (byte == 0x00 || byte == 0x0F) {
+        ++i;  // a pad byte; shift in, to the character set in use anyway
       } else if (byte < 0x20 || byte == 0x7F) {
         unknown_ += "<C0>";
         ++i;
@@ -140,8 +142,15 @@ class TestTerminal {
         waiting_ = false;
         break;
       case 'J':
-        if (params[0] == 2) cells_.fill(Cell{});
-        else unknown_ += "<J>";
+        if (params[0] == 2) {
+          cells_.fill(Cell{});
+        } else if (params[0] == 0) {
+          for (int row = row_; row <= kScreenRows; ++row) {
+            for (int column = row == row_ ? column_ : 1; column <= kScreenColumns; ++column) Mutable(row, column) = Blank();
+          }
+        } else {
+          unknown_ += "<J>";
+        }
         break;
       case 'K':
         for (int column = column_; column <= kScreenColumns; ++column) Mutable(row_, column) = Blank();
