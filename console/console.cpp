@@ -7,7 +7,7 @@
 //  - live terminal (a tty of at least 80 x 25 that terminfo can address):
 //    printed text streams to the terminal until OpenScreen, after which the
 //    screen is drawn through the presenter at most about 30 times a second
-//    and always at the end;
+//    and always at the end, and the terminal does not echo typed keys;
 //  - small terminal (smaller, or unknown to terminfo): streams until
 //    OpenScreen, then draws nothing until the end, when the screen is
 //    written as text if it was opened;
@@ -201,6 +201,7 @@ void Print(std::string_view sjisBytes) {
 void OpenScreen() {
   ConsoleState& console = Console();
   OpenScreen(console.screen);
+  if (console.mode == ConsoleMode::LiveTerminal) SilenceEcho(STDOUT_FILENO);
   Changed(console);
 }
 

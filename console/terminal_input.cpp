@@ -21,6 +21,7 @@ struct SavedModes {
 };
 
 SavedModes savedModes;
+SavedModes savedEcho;
 
 InputRead Read(int fd, uint8_t* buffer, size_t capacity) {
   for (;;) {
@@ -49,10 +50,28 @@ bool EnterRawInput(int fd) {
   return tcsetattr(fd, TCSANOW, &modes) == 0;
 }
 
+bool SilenceEcho(int fd) {
+  termios modes{};
+  if (tcgetattr(fd, &modes) != 0) return false;
+  const pid_t foreground = tcgetpgrp(fd);
+  if (foreground >= 0 && foreground != getpgrp()) return true;  // SIGTTOU otherwise
+  if (!savedEcho.saved) savedEcho = {true, fd, modes};
+  modes.c_lflag &= static_cast<tcflag_t>(~ECHO);
+  return tcsetattr(fd, TCSANOW, &modes) == 0;
+}
+
+// Raw modes first: on the same terminal they were saved with echo already off.
 void RestoreTerminalInput() {
-  if (!savedModes.saved) return;
-  tcsetattr(savedModes.fd, TCSANOW, &savedModes.modes);
-  savedModes.saved = false;
+  if (savedModes.saved) {
+    tcsetattr(savedModes.fd, TCSANOW, &savedModes.modes);
+    savedModes.saved = false;
+  }
+  termios modes{};
+  if (savedEcho.saved && tcgetattr(savedEcho.fd, &modes) == 0) {
+    modes.c_lflag = (modes.c_lflag & static_cast<tcflag_t>(~ECHO)) | (savedEcho.modes.c_lflag & ECHO);
+    tcsetattr(savedEcho.fd, TCSANOW, &modes);
+  }
+  savedEcho.saved = false;
 }
 
 InputRead ReadInput(int fd, uint8_t* buffer, size_t capacity, int waitMs) {

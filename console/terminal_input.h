@@ -1,8 +1,10 @@
 // Raw, unechoed input on a terminal, and the one way the keyboard waits for
 // bytes. Raw: no line editing, no echo, no signal keys (Ctrl-C, Ctrl-Z and
 // Ctrl-\ arrive as bytes), no flow control (Ctrl-S is a key), CR kept as
-// CR. The modes found first are put back by RestoreTerminalInput, which the
-// console's exit handler calls however the program ends.
+// CR. Apart from that, echo alone can be turned off while a screen is live.
+// The modes found first are put back by RestoreTerminalInput, which the
+// console's exit handler calls however the program ends. Modes change with
+// TCSANOW: keys typed meanwhile stay queued for whoever reads next.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +13,14 @@
 // Saves fd's modes (the first time) and makes its input raw. False when fd
 // is not a terminal.
 bool EnterRawInput(int fd);
-// Puts back the modes saved by EnterRawInput and forgets them; nothing when
-// there are none, so it is safe to call again and from the exit path.
+// Turns ECHO alone off on fd (line editing and signal keys stay as they
+// are), so keys typed while a screen is drawn do not write into it. Not
+// from a background process group, which the terminal would stop for it.
+// False when fd is not a terminal.
+bool SilenceEcho(int fd);
+// Puts back the modes saved by EnterRawInput, then the echo SilenceEcho
+// found, and forgets both; nothing when there are none, so it is safe to
+// call again and from the exit path.
 void RestoreTerminalInput();
 
 enum class InputStatus {

@@ -154,7 +154,8 @@ TEST_F(TerminalInput, RawWhileKeysAreReadAndRestoredAtTheEnd) {
 }
 
 // Modes change only when the first key is read: a program that reads none
-// (like ratemark) draws its screen on the terminal as the user set it.
+// (like ratemark) draws its screen on the terminal as the user set it, but
+// for the echo, which would write typed keys into the screen.
 TEST_F(TerminalInput, ModesChangeOnlyAtTheFirstKey) {
   static int toParent[2];
   static int toChild[2];
@@ -177,7 +178,9 @@ TEST_F(TerminalInput, ModesChangeOnlyAtTheFirstKey) {
         if (write(toChild[1], "g", 1) != 1) ADD_FAILURE() << "child gone";
       });
   for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
-  EXPECT_TRUE(SameModes(whileDrawing, run.before));
+  termios beforeWithoutEcho = run.before;
+  beforeWithoutEcho.c_lflag &= static_cast<tcflag_t>(~ECHO);
+  EXPECT_TRUE(SameModes(whileDrawing, beforeWithoutEcho));
   EXPECT_TRUE(run.sawRawMode);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(SameModes(run.after, run.before));
@@ -228,6 +231,116 @@ TEST_F(TerminalInput, ClosedTerminalEndsTheProgram) {
     master = -1;
   });
   EXPECT_EQ(run.exitCode, 128 + SIGHUP);
+}
+
+// A program that reads no key (ratemark) on its live screen: keys typed
+// meanwhile are not echoed into the screen and stay queued for the shell;
+// only ECHO changes, and it comes back however the program ends.
+enum class LiveEnd { Normal, Failure, Signal };
+
+struct LiveRun {
+  termios before{};
+  termios live{};
+  termios after{};
+  std::string output;
+  std::string queued;  // what the shell reads next
+  int exitCode = -1;
+};
+
+LiveRun RunLiveScreen(LiveEnd end) {
+  static int toParent[2];
+  static int toChild[2];
+  static LiveEnd childEnd;
+  childEnd = end;
+  LiveRun run;
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return run;
+  const std::string slaveName = ptsname(master);
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  ioctl(master, TIOCSWINSZ, &size);
+  const int slave = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+  tcgetattr(slave, &run.before);
+  if (pipe(toParent) != 0 || pipe(toChild) != 0) return run;
+  Type(master, "early\n");  // typed before the program started
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(master);
+    setsid();  // the terminal becomes the controlling one, as under a shell
+    const int terminal = open(slaveName.c_str(), O_RDWR);
+    dup2(terminal, STDIN_FILENO);
+    dup2(terminal, STDOUT_FILENO);
+    setenv("LC_ALL", "C", 1);
+    setenv("TERM", "xterm", 1);
+    InstallInterruptHandlers();
+    StartConsole();
+    OpenScreen();
+    ClearScreen();
+    Print("working");
+    RefreshScreen();
+    char go = 0;
+    if (write(toParent[1], "l", 1) != 1) std::exit(2);
+    while (read(toChild[0], &go, 1) < 0 && PendingSignal() == 0) {
+    }
+    if (PendingSignal() != 0) std::exit(128 + PendingSignal());
+    Print(" done");
+    std::exit(childEnd == LiveEnd::Failure ? 1 : 0);
+  }
+  char live = 0;
+  if (read(toParent[0], &live, 1) == 1) {
+    tcgetattr(slave, &run.live);
+    Type(master, "typed\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (end == LiveEnd::Signal) {
+      kill(child, SIGTERM);
+    } else if (write(toChild[1], "g", 1) != 1) {
+      ADD_FAILURE() << "child gone";
+    }
+  }
+  run.exitCode = ExitCode(child);
+  tcgetattr(slave, &run.after);
+  for (pollfd output{master, POLLIN, 0}; poll(&output, 1, 100) > 0;) {
+    char buffer[4096];
+    const ssize_t got = read(master, buffer, sizeof buffer);
+    if (got <= 0) break;
+    run.output.append(buffer, static_cast<size_t>(got));
+  }
+  fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK);
+  for (char buffer[256];;) {
+    const ssize_t got = read(slave, buffer, sizeof buffer);
+    if (got <= 0) break;
+    run.queued.append(buffer, static_cast<size_t>(got));
+  }
+  for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1], slave, master}) close(fd);
+  return run;
+}
+
+TEST_F(TerminalInput, TypedKeysAreNotEchoedOnALiveScreenAndStayForTheShell) {
+  struct Case {
+    const char* name;
+    LiveEnd end;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"normal end", LiveEnd::Normal, 0},
+      {"failure", LiveEnd::Failure, 1},
+      {"SIGTERM", LiveEnd::Signal, 128 + SIGTERM},
+  };
+  for (const Case& c : cases) {
+    const LiveRun run = RunLiveScreen(c.end);
+    ASSERT_NE(run.before.c_lflag & ECHO, 0u) << c.name;
+    EXPECT_EQ(run.live.c_lflag, run.before.c_lflag & static_cast<tcflag_t>(~ECHO)) << c.name;
+    EXPECT_EQ(run.live.c_iflag, run.before.c_iflag) << c.name;
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
+    EXPECT_TRUE(SameModes(run.after, run.before)) << c.name;
+    EXPECT_EQ(run.output.find("typed"), std::string::npos) << c.name;
+    EXPECT_EQ(run.queued, "early\ntyped\n") << c.name;
+    TestTerminal terminal;
+    terminal.Feed(run.output.substr(run.output.find("\x1b")));  // after the echo of "early"
+    EXPECT_EQ(terminal.Row(1), c.end == LiveEnd::Signal ? "working" : "working done") << c.name;
+  }
 }
 
 }  // namespace
