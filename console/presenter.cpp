@@ -36,6 +36,22 @@ Shown ShownBlank(const ScreenModel& screen, int row, int column, TextAttribute a
   return {line.glyph, TextAttribute{static_cast<uint8_t>(line.colour & 7), false, false}, false};
 }
 
+// A character of uncertain width in the last column would wrap to the next
+// row where it is drawn two columns wide: a narrow look-alike stands there.
+char32_t LastColumnGlyph(char32_t glyph) {
+  if (ClassifyGlyph(glyph) == GlyphWidth::Narrow) return glyph;
+  switch (glyph) {
+    case U'─': case U'▔': case U'▁':
+      return U'-';
+    case U'│': case U'▏': case U'▕':
+      return U'|';
+    case U'┼': case U'├': case U'┤': case U'┬': case U'┴': case U'┌': case U'┐': case U'└': case U'┘':
+      return U'+';
+    default:
+      return U'?';
+  }
+}
+
 void BuildRow(const ScreenModel& screen, int row, ShownRow& shown) {
   for (int column = 1; column <= kScreenColumns; ++column) {
     const Cell& cell = screen.At(row, column);
@@ -50,6 +66,8 @@ void BuildRow(const ScreenModel& screen, int row, ShownRow& shown) {
       shown[column] = {kReplacementGlyph, cell.attribute, false};  // a half without its partner
     }
   }
+  Shown& last = shown[kScreenColumns];
+  if (last.glyph != 0 && !last.wide) last.glyph = LastColumnGlyph(last.glyph);
 }
 
 bool SameTextRow(const ScreenModel& a, const ScreenModel& b, int row) {
@@ -71,6 +89,10 @@ class Painter {
   }
 
   void Row(int row, const ShownRow& before, const ShownRow& after) {
+    if (!Certain(before) || !Certain(after)) {
+      WholeRow(row, after);
+      return;
+    }
     int lastContent = 0;
     for (int column = 1; column <= kScreenColumns; ++column) {
       if (!after[column].IsPlainBlank()) lastContent = column;
@@ -88,7 +110,7 @@ class Painter {
       const int start = after[column].glyph == 0 ? column - 1 : column;
       if (start <= drawnTo) continue;
       drawnTo = start + (after[start].wide ? 1 : 0);
-      if (row == kScreenRows && drawnTo == kScreenColumns && caps_.am && !caps_.xenl) continue;  // would scroll
+      if (WouldScroll(row, drawnTo)) continue;
       Draw(row, start, after[start]);
     }
   }
@@ -101,12 +123,50 @@ class Painter {
   }
 
  private:
-  void Draw(int row, int column, const Shown& unit) {
-    drewAnything_ = true;
+  // Puts the unit's bytes in glyph_; true when the terminal gives them
+  // exactly the unit's cells, whatever it does with ambiguous widths.
+  bool Encode(const Shown& unit) {
     glyph_.clear();
     const bool exact = charset_.Append(glyph_, unit.glyph);
     const GlyphWidth width = exact ? ClassifyGlyph(unit.glyph) : GlyphWidth::Narrow;
-    const bool trusted = width == (unit.wide ? GlyphWidth::Wide : GlyphWidth::Narrow);
+    return width == (unit.wide ? GlyphWidth::Wide : GlyphWidth::Narrow);
+  }
+
+  bool Certain(const ShownRow& shown) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Shown& unit = shown[column];
+      if (unit.glyph == 0 || (unit.glyph < 0x80 && !unit.wide)) continue;  // a right half, or ASCII
+      if (!Encode(unit)) return false;
+    }
+    return true;
+  }
+
+  // A character of uncertain width may spill into the cell after it, and
+  // what is drawn there may wipe it: such a row is cleared and drawn whole,
+  // left to right, so it ends as a whole frame leaves it whatever it showed.
+  // Without el its blanks are drawn too, in a whole frame as well.
+  void WholeRow(int row, const ShownRow& after) {
+    MoveTo(row, 1);
+    Plain();
+    out_ += caps_.el;
+    drewAnything_ = true;
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Shown& unit = after[column];
+      if (unit.glyph == 0 || (unit.IsPlainBlank() && !caps_.el.empty())) continue;
+      const int reach = column + (unit.wide || !Encode(unit) ? 1 : 0);
+      if (WouldScroll(row, std::min(reach, kScreenColumns))) continue;
+      Draw(row, column, unit);
+    }
+  }
+
+  // The bottom right cell, on a terminal that wraps as soon as it is written.
+  bool WouldScroll(int row, int reach) const {
+    return row == kScreenRows && reach == kScreenColumns && caps_.am && !caps_.xenl;
+  }
+
+  void Draw(int row, int column, const Shown& unit) {
+    drewAnything_ = true;
+    const bool trusted = Encode(unit);
     if (unit.wide && !trusted) {
       MoveTo(row, column + 1);
       SetAttribute(unit.attribute);

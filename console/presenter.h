@@ -8,8 +8,11 @@
 // in the dots' colour. After any character whose width the terminal may see
 // otherwise (ambiguous ones, "?" for a character the charset lacks) the
 // cursor is placed again; for such a character over two cells the second
-// cell is blanked first. At the end: bells, the cursor at the screen cursor,
-// shown or hidden, attributes off.
+// cell is blanked first. A row with such a character, now or before, is
+// cleared and drawn whole, so a terminal that draws them two columns wide
+// ends with what a whole frame gives it; in the last column a narrow
+// look-alike stands in for one. At the end: bells, the cursor at the screen
+// cursor, shown or hidden, attributes off.
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "console/screen_ops.h"
@@ -234,6 +235,22 @@ TEST_F(PresenterTest, AmbiguousGlyphsAreFollowedByAnExplicitMove) {
   }
 }
 
+// Two columns wide, it would wrap to the next row, or scroll the screen.
+TEST_F(PresenterTest, AmbiguousGlyphInTheLastColumnIsANarrowLookAlike) {
+  ScreenModel screen = ScreenWith("top");
+  SetLineColor(screen, 2);
+  DrawBox(screen, 600, 360, 639, 399);  // columns 76 to 80, rows 23 to 25
+  SetTextPosition(screen, 25, 80);
+  WriteText(screen, "\x01");
+  for (int width : {1, 2}) {
+    TestTerminal terminal = Showing(screen, width);
+    EXPECT_EQ(terminal.Row(1), "top") << "width " << width;
+    EXPECT_EQ(terminal.At(23, 80).glyph, "+") << "width " << width;
+    EXPECT_EQ(terminal.At(24, 80).glyph, "|") << "width " << width;
+    EXPECT_EQ(terminal.At(25, 80).glyph, "?") << "width " << width;
+  }
+}
+
 TEST_F(PresenterTest, TwoCellReplacementBlanksItsSecondCellFirst) {
   const ScreenModel shown = ScreenWith("XYZ");
   const ScreenModel now = ScreenWith("\xEB\x40Z");
@@ -311,6 +328,88 @@ TEST_F(PresenterTest, BottomRightCellIsLeftAloneWhereWritingItWouldScroll) {
   TestTerminal terminal = Showing(now);
   EXPECT_EQ(terminal.Row(25), std::string(77, ' ') + "xyz");
   EXPECT_EQ(terminal.Row(1), "top");
+}
+
+// Random screens of every kind of cell the console can hold: narrow, wide
+// and ambiguous characters, control and stray bytes, colours, reverse
+// bars, graphics lines under blanks, a scroll now and then.
+class RandomScreens {
+ public:
+  explicit RandomScreens(unsigned seed) : random_(seed) {}
+
+  ScreenModel Screen() {
+    ScreenModel screen;
+    Change(screen, 1 + Below(40));
+    return screen;
+  }
+
+  // A few operations more: a frame as a program makes the next one.
+  void Change(ScreenModel& screen, int operations) {
+    for (int i = 0; i < operations; ++i) {
+      switch (Below(8)) {
+        case 0:
+          SetLineColor(screen, Below(8));
+          MoveTo(screen, Below(kPlaneWidth), Below(kPlaneHeight));
+          LineTo(screen, Below(kPlaneWidth), Below(kPlaneHeight));
+          break;
+        case 1:
+          SetLineColor(screen, Below(8));
+          DrawBox(screen, Below(kPlaneWidth), Below(kPlaneHeight), Below(kPlaneWidth), Below(kPlaneHeight));
+          break;
+        case 2:
+          ShowCursor(screen, Below(2));
+          break;
+        default:
+          SetTextColor(screen, Below(32));
+          SetTextPosition(screen, 1 + Below(kScreenRows), 1 + Below(kScreenColumns));
+          WriteText(screen, Text());
+      }
+    }
+    SetTextPosition(screen, 1 + Below(kScreenRows), 1 + Below(kScreenColumns));
+  }
+
+ private:
+  int Below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random_); }
+
+  std::string Text() {
+    static const std::string pieces[] = {
+        "a",          "Zq",        " ",          "   ",        Sjis("表"),   Sjis("　"),     Sjis("ｱ"),
+        Sjis("■"),    Sjis("α"),   Sjis("※"),    Sjis("─┼"),   "\x01",       "\xEB\x40",     "\x81",
+        "\t",         "\\1,234",  "~",          "\n",         Sjis("合計"),
+    };
+    std::string text;
+    for (int count = 1 + Below(12); count > 0; --count) text += pieces[Below(std::size(pieces))];
+    return text;
+  }
+
+  std::mt19937 random_;
+};
+
+// However the terminal draws ambiguous characters, a frame drawn as a
+// difference leaves it as a whole frame of the same screen would; also
+// where the terminal cannot clear to the end of a line.
+TEST_F(PresenterTest, DiffFramesShowWhatWholeFramesShowOnRandomScreens) {
+  for (const bool clearsLines : {true, false}) {
+    caps_.el = clearsLines ? TestCaps().el : "";
+    for (int width : {1, 2}) {
+      int failures = 0;
+      for (unsigned seed = 1; seed <= 300 && failures < 3; ++seed) {
+        RandomScreens random(seed);
+        const ScreenModel shown = random.Screen();
+        ScreenModel now = seed % 4 == 0 ? random.Screen() : shown;
+        if (seed % 4 != 0) random.Change(now, 1 + static_cast<int>(seed % 5));
+        TestTerminal diffed = Showing(shown, width);
+        diffed.Feed(Next(shown, now));
+        const TestTerminal whole = Showing(now, width);
+        const std::string difference = diffed.DifferenceFrom(whole);
+        const std::string where = "width " + std::to_string(width) + (clearsLines ? "" : " without el") +
+                                  ", seed " + std::to_string(seed);
+        EXPECT_TRUE(difference.empty()) << where << ": " << difference;
+        EXPECT_EQ(diffed.Unknown(), "") << where;
+        if (!difference.empty()) ++failures;
+      }
+    }
+  }
 }
 
 }  // namespace

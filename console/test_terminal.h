@@ -86,6 +86,30 @@ class TestTerminal {
     return text;
   }
 
+  // Where the two show the user something else, "" where nothing: the
+  // first such cell (a blank shows no colour unless reversed), the cursor,
+  // or its visibility.
+  std::string DifferenceFrom(const TestTerminal& other) const {
+    for (int row = 1; row <= kScreenRows; ++row) {
+      for (int column = 1; column <= kScreenColumns; ++column) {
+        const Cell& a = At(row, column);
+        const Cell& b = other.At(row, column);
+        const bool plainBlanks = a.glyph == " " && b.glyph == " " && !a.reverse && !b.reverse;
+        if (plainBlanks || (a.glyph == b.glyph && a.reverse == b.reverse && a.foreground == b.foreground &&
+                            a.blink == b.blink)) {
+          continue;
+        }
+        return "row " + std::to_string(row) + " column " + std::to_string(column) + ": \"" + a.glyph + "\" " +
+               std::to_string(a.foreground) + (a.reverse ? " reverse" : "") + " against \"" + b.glyph + "\" " +
+               std::to_string(b.foreground) + (b.reverse ? " reverse" : "") + "\n" + Row(row) + "\n" +
+               other.Row(row);
+      }
+    }
+    if (Cursor() != other.Cursor()) return "the cursor";
+    if (CursorVisible() != other.CursorVisible()) return "the cursor's visibility";
+    return "";
+  }
+
   // Like ScreenText: rows 1 to the last non-blank one, each ended by "\n".
   std::string Text() const {
     int last = kScreenRows;
