@@ -164,4 +164,21 @@ TEST(RatemarkOnTerminal, SummaryStaysAndTheTerminalIsLeftCooked) {
   ExpectCooked(dir.Read("modes.txt"));
 }
 
+// vt100's strings carry delays ("$<5>" after every cursor move): they are
+// padding, never text on the screen.
+TEST(RatemarkOnTerminal, Vt100DelaysNeverShowOnTheScreen) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  dir.Write("HOST.DAT", HostDat({{"PC-VAN", "90", "ＮＴＴ", ""}}, "20", ""));
+  dir.Write("ACCESS.LOG", Raw68("PC-VAN", "96/07/22 14:00:00", "00:05:00") + "\r\n");
+  TmuxSession tmux(dir.Path(), kRatemark + " 1", kSaveModes, "vt100");
+  ASSERT_TRUE(tmux.Started());
+  ASSERT_EQ(tmux.WaitForExit(), 0);
+  const std::string screen = tmux.WaitForSettledScreen();
+  EXPECT_EQ(screen.find("$<"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("合計　￥         40 円"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("PC-VAN"), std::string::npos) << screen;
+  ExpectCooked(dir.Read("modes.txt"));
+}
+
 }  // namespace
