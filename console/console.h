@@ -19,8 +19,8 @@
 void StartConsole();
 
 // Shows the last frame (or, off a terminal, writes the screen as text) and
-// leaves the terminal sane: cursor shown, colours reset, input modes as they
-// were before the first key. Safe to call twice.
+// leaves the terminal sane: cursor shown, colours reset, input modes and
+// echo as they were before the screen and the first key. Safe to call twice.
 void EndConsole();
 
 // Standard output text in Shift-JIS bytes, written at the screen cursor in
@@ -44,7 +44,9 @@ void RefreshScreen();
 
 // Keyboard. Keys come from standard input: raw and unechoed on a terminal
 // (only once a program first asks for a key), decoded from the bytes as
-// they stand off a terminal (key_decoder.h has the map). The screen is shown
+// they stand off a terminal (key_decoder.h has the map). A live screen
+// turns the terminal's echo off from OpenScreen on, so typed keys never
+// write into it. The screen is shown
 // before any wait for a key. Waiting for input that has ended ends the
 // program with exit code 1 and a message on standard error; Ctrl-C ends it
 // with 130, and SIGINT, SIGTERM and SIGHUP (or a closed terminal) with 128 +
