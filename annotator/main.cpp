@@ -1,6 +1,7 @@
 // ratemark: prices the new calls of ACCESS.LOG in the current directory.
 #include "annotator/ratemark.h"
 #include "console/console.h"
+#include "hosttable/failure_report.h"
 #include "hosttable/program_info.h"
 #include "signals/interrupt.h"
 
@@ -35,6 +36,7 @@ RatemarkRun run;  // fixed-size, about a megabyte: not on the stack
 int main(int argc, char** argv) {
   if (auto info = RequestedInfo(argc, argv, kUsage, "ratemark " PROGRAM_VERSION "\n")) return WriteInfo(*info);
   InstallInterruptHandlers();
+  StartFailureReports("ratemark");  // before the console, so its lines come after the console's end
   StartConsole();
   return RunRatemark(run, argc, argv);
 }

@@ -13,7 +13,9 @@
 #include "annotator/annotate_line.h"
 #include "annotator/billing.h"
 #include "console/console.h"
+#include "hosttable/case_blind_name.h"
 #include "hosttable/durable_file.h"
+#include "hosttable/failure_report.h"
 #include "signals/interrupt.h"
 #include "annotator/ratemark_texts.h"
 #include "annotator/show_line.h"
@@ -26,9 +28,45 @@ constexpr const char* kHostFile = "HOST.DAT";
 constexpr const char* kLogFile = "ACCESS.LOG";
 constexpr const char* kCopyFile = "ACCESS.TEL";
 
+// The message shown for a file that failed; the exit code.
+int ShowFailure(const std::string& message) {
+  Print(message);
+  NoteOutputEndsMidLine();
+  return 1;
+}
+
+// A signal that arrived while a file was being opened or read ends the run
+// by its own exit code, not by a file's message.
+int Fail(const std::string& message, FileAction action, const char* file, FileResult why) {
+  if (PendingSignal() != 0) return 128 + PendingSignal();
+  ReportFileFailure(action, file, why.error);
+  return ShowFailure(message);
+}
+
+// The names are those of the fixed files in some case: they always fit.
+template <size_t N>
+void SetName(char (&name)[N], const std::string& text) {
+  const size_t kept = text.size() < N ? text.size() : N - 1;
+  std::memcpy(name, text.data(), kept);
+  name[kept] = '\0';
+}
+
+// The name `upperName` goes by here, whatever its case, into `name`; false,
+// with the candidates reported, when several names could be meant.
+template <size_t N>
+bool FindName(const char* upperName, char (&name)[N]) {
+  const CaseBlindName found = FindCaseBlind("", upperName);
+  if (found.match == NameMatch::Ambiguous) {
+    ReportNameCandidates(upperName, found.candidates);
+    return false;
+  }
+  SetName(name, found.name);
+  return true;
+}
+
 FileResult LoadHostTable(RatemarkRun& run) {
   TextReader reader;
-  if (FileResult opened = reader.Open(kHostFile); !opened.Ok()) return opened;
+  if (FileResult opened = reader.Open(run.hostFileName); !opened.Ok()) return opened;
   const FileResult read = ReadHostTable(reader, run.hostTable);
   reader.Close();
   if (read.Ok()) run.hostMatcher.Build(run.hostTable);
@@ -86,26 +124,17 @@ Status RunLineLoop(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
   }
 }
 
-// A signal that arrived while a file was being opened or read ends the run
-// by its own exit code, not by a file's message. The run keeps the file and
-// the reason for whoever tells the user more than the screen does.
-int Fail(RatemarkRun& run, const std::string& message, const char* file, FileResult why) {
-  if (PendingSignal() != 0) return 128 + PendingSignal();
-  run.failedFile = file;
-  run.failedError = why.error;
-  Print(message);
-  return 1;
-}
-
 int ProcessLog(RatemarkRun& run, const FixedToday* today) {
+  if (!FindName(kLogFile, run.logFileName)) return ShowFailure(Texts().accessLogUnreadable);
+  SetName(run.copyFileName, InCaseOf(run.logFileName, kCopyFile));
   AccessLogReader log;
-  if (FileResult opened = log.Open(kLogFile); !opened.Ok())
-    return Fail(run, Texts().accessLogUnreadable, kLogFile, opened);
+  if (FileResult opened = log.Open(run.logFileName); !opened.Ok())
+    return Fail(Texts().accessLogUnreadable, FileAction::Read, run.logFileName, opened);
   struct stat logStat{};
   mode_t mode = fstat(log.Descriptor(), &logStat) == 0 ? (logStat.st_mode & 0777) : 0666;
   DurableFile copy;
-  if (FileResult created = copy.Create(kCopyFile, mode); !created.Ok())
-    return Fail(run, Texts().accessTelUnwritable, kCopyFile, created);
+  if (FileResult created = copy.Create(run.copyFileName, mode); !created.Ok())
+    return Fail(Texts().accessTelUnwritable, FileAction::Write, run.copyFileName, created);
   OpenScreen();
   ClearScreen();
   ShowCursor(0);
@@ -120,22 +149,22 @@ int ProcessLog(RatemarkRun& run, const FixedToday* today) {
   if (status == Status::Error) {
     copy.Abandon();
     ShowCursor(1);
-    return Fail(run, Texts().accessLogUnreadable, kLogFile, log.Result());
+    return Fail(Texts().accessLogUnreadable, FileAction::Read, run.logFileName, log.Result());
   }
   if (FileResult finished = copy.Finish(); !finished.Ok()) {
     copy.Abandon();
     ShowCursor(1);
-    return Fail(run, Texts().accessTelUnwritable, kCopyFile, finished);
+    return Fail(Texts().accessTelUnwritable, FileAction::Write, run.copyFileName, finished);
   }
   PrintSummary(run);
   if (PendingSignal() != 0) {
     copy.Abandon();
     return 128 + PendingSignal();
   }
-  if (FileResult replaced = ReplaceFile(kCopyFile, kLogFile); !replaced.Ok()) {
+  if (FileResult replaced = ReplaceFile(run.copyFileName, run.logFileName); !replaced.Ok()) {
     copy.Abandon();
     ShowCursor(1);
-    return Fail(run, Texts().accessTelUnwritable, kCopyFile, replaced);
+    return Fail(Texts().accessTelUnwritable, FileAction::Replace, run.logFileName, replaced);
   }
   Print("\n");
   ShowCursor(1);
@@ -148,9 +177,8 @@ int RunRatemark(RatemarkRun& run, int argc, char** argv, const FixedToday* today
   run.showAllLines = argc > 1 && std::strcmp(argv[1], "1") == 0;
   run.grandTotal = 0;
   ClearMonthTotals(run);
-  run.failedFile = nullptr;
-  run.failedError = 0;
+  if (!FindName(kHostFile, run.hostFileName)) return ShowFailure(Texts().hostDatUnreadable);
   if (FileResult loaded = LoadHostTable(run); !loaded.Ok())
-    return Fail(run, Texts().hostDatUnreadable, kHostFile, loaded);
+    return Fail(Texts().hostDatUnreadable, FileAction::Read, run.hostFileName, loaded);
   return ProcessLog(run, today);
 }

@@ -15,7 +15,7 @@ struct FixedToday {
 };
 
 // Returns the exit code: 0 after a complete run, 1 when a file cannot be
-// read or written (run.failedFile and run.failedError then say which and
-// why), 128 + the signal's number when interrupted. Today is the local date
-// when the line loop starts, unless `today` is given.
+// read or written (its message is shown, and the reason is queued for
+// standard error), 128 + the signal's number when interrupted. Today is the
+// local date when the line loop starts, unless `today` is given.
 int RunRatemark(RatemarkRun& run, int argc, char** argv, const FixedToday* today = nullptr);

@@ -42,10 +42,11 @@ struct RatemarkRun {
   float callRate;
   int32_t callCharge;
 
-  // Why the run failed, when a file did: the file the message names (null
-  // when none did) and the errno of the failure.
-  const char* failedFile;
-  int failedError;
+  // The names the files go by in this directory: the log and the host
+  // table as found whatever their case, the copy in the log's case.
+  char hostFileName[16];
+  char logFileName[16];
+  char copyFileName[16];
 };
 
 // A two-digit year: below 80 it is 20yy, otherwise 19yy.

@@ -4,13 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
+
+#include "hosttable/failure_report.h"
 
 namespace {
 
@@ -20,9 +21,11 @@ class RatemarkFailureTest : public ::testing::Test {
   void SetUp() override {
     char pattern[] = "/tmp/ratemark_test.XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     ASSERT_NE(getcwd(oldDirectory_, sizeof oldDirectory_), nullptr);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    ASSERT_EQ(chdir(pattern), 0);
+    char here[PATH_MAX];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    dir_ = here;  // as the run sees it
   }
   void TearDown() override {
     ASSERT_EQ(chdir(oldDirectory_), 0);
@@ -36,53 +39,71 @@ class RatemarkFailureTest : public ::testing::Test {
     char* argv[] = {program, nullptr};
     return RunRatemark(*run_, 1, argv);
   }
-  std::string FailedFile() const { return run_->failedFile ? run_->failedFile : "(none)"; }
+  // The line queued for standard error, with the directory shown as "DIR".
+  std::string Reported() const {
+    std::string lines = TakeFailureReports();
+    for (size_t at; (at = lines.find(dir_)) != std::string::npos;) lines.replace(at, dir_.size(), "DIR");
+    return lines;
+  }
 
   std::string dir_;
   char oldDirectory_[PATH_MAX];
   std::unique_ptr<RatemarkRun> run_;
 };
 
-TEST_F(RatemarkFailureTest, TheRunKeepsTheFileThatFailedAndWhy) {
+// The program's name is set only by its main: the lines start with ":".
+TEST_F(RatemarkFailureTest, EachFailureQueuesItsFileAndWhy) {
   const struct {
     const char* what;
     void (*make)();
-    const char* file;
-    int error;
+    const char* line;
   } cases[] = {
-      {"no HOST.DAT", [] {}, "HOST.DAT", ENOENT},
-      {"HOST.DAT a directory", [] { mkdir("HOST.DAT", 0755); }, "HOST.DAT", EISDIR},
-      {"no ACCESS.LOG", [] { Write("HOST.DAT", ""); }, "ACCESS.LOG", ENOENT},
+      {"no HOST.DAT", [] {}, ": cannot read HOST.DAT in DIR: No such file or directory\n"},
+      {"HOST.DAT a directory", [] { mkdir("host.dat", 0755); }, ": cannot read host.dat in DIR: Is a directory\n"},
+      {"two host tables",
+       [] {
+         Write("host.dat", "");
+         Write("Host.Dat", "");
+       },
+       ": cannot read HOST.DAT in DIR: more than one name matches it when case is ignored: Host.Dat, host.dat\n"},
+      {"no ACCESS.LOG", [] { Write("HOST.DAT", ""); }, ": cannot read ACCESS.LOG in DIR: No such file or directory\n"},
       {"ACCESS.LOG a directory",
        [] {
          Write("HOST.DAT", "");
          mkdir("ACCESS.LOG", 0755);
        },
-       "ACCESS.LOG", EISDIR},
-      {"ACCESS.TEL a directory in the way",
+       ": cannot read ACCESS.LOG in DIR: Is a directory\n"},
+      {"two logs",
        [] {
          Write("HOST.DAT", "");
-         Write("ACCESS.LOG", "");
-         mkdir("ACCESS.TEL", 0755);
+         Write("access.log", "");
+         Write("ACCESS.log", "");
        },
-       "ACCESS.TEL", EISDIR},
+       ": cannot read ACCESS.LOG in DIR: more than one name matches it when case is ignored: ACCESS.log, "
+       "access.log\n"},
+      {"the copy's name in the way",
+       [] {
+         Write("HOST.DAT", "");
+         Write("Access.Log", "");
+         mkdir("Access.Tel", 0755);
+       },
+       ": cannot write Access.Tel in DIR: Is a directory\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(std::system("rm -rf ./*"), 0);
     c.make();
     EXPECT_EQ(Run(), 1);
-    EXPECT_EQ(FailedFile(), c.file);
-    EXPECT_EQ(run_->failedError, c.error);
+    EXPECT_EQ(Reported(), c.line);
   }
 }
 
-TEST_F(RatemarkFailureTest, ACompleteRunNamesNoFailure) {
+TEST_F(RatemarkFailureTest, ACompleteRunReportsNothing) {
   Write("HOST.DAT", "");
   Write("ACCESS.LOG", "");
+  TakeFailureReports();
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(FailedFile(), "(none)");
-  EXPECT_EQ(run_->failedError, 0);
+  EXPECT_EQ(Reported(), "");
 }
 
 }  // namespace

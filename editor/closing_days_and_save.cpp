@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "editor/editor_texts.h"
 #include "editor/host_file.h"
+#include "hosttable/failure_report.h"
 #include "signals/interrupt.h"
 #include "editor/main_screen.h"
 #include "console/sjis.h"
@@ -134,6 +135,7 @@ Outcome SaveHostTable(EditorState& editor) {
   }
   // An interrupt during the write ends the run, as at any other time.
   if (PendingSignal() != 0) return Outcome::Failed;
+  ReportFileFailure(FileAction::Write, editor.savePath, editor.hostFileError);
   ShowUnwritable(editor);
   return Outcome::GoOn;
 }

@@ -5,9 +5,13 @@
 #pragma once
 
 #include <climits>
+#include <string>
 #include <string_view>
 
-// The directory of `argument` (everything up to and including its last
-// slash after the above, "" for none) followed by `fileName`, into `path`.
-// False when the result does not fit the system's limit on a path.
+// The directory of `argument`: everything up to and including its last
+// slash after the above, "" for none.
+std::string HostDirectory(std::string_view argument);
+
+// The directory of `argument` followed by `fileName`, into `path`. False
+// when the result does not fit the system's limit on a path.
 bool BuildHostPath(std::string_view argument, std::string_view fileName, char (&path)[PATH_MAX]);

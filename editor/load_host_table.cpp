@@ -9,9 +9,14 @@
 #include "editor/auto_index.h"
 #include "editor/host_file.h"
 #include "editor/host_paths.h"
+#include "hosttable/case_blind_name.h"
+#include "hosttable/failure_report.h"
 #include "hosttable/file_result.h"
 
 namespace {
+
+constexpr const char* kHostFile = "HOST.DAT";
+constexpr const char* kIndexFile = "ZQT_AUTO.IDX";
 
 enum class FileState { Missing, Regular, Other };
 
@@ -40,6 +45,19 @@ Probed Probe(const char* path) {
   return {FileState::Other, S_ISDIR(status.st_mode) ? EISDIR : EINVAL};
 }
 
+// An index that cannot be read counts as missing; one that two names could
+// stand for is not guessed.
+LoadResult LoadIndex(std::string_view argument, char (&indexPath)[PATH_MAX], EditorState& editor) {
+  const CaseBlindName indexName = FindCaseBlind(HostDirectory(argument), kIndexFile);
+  if (indexName.match == NameMatch::Ambiguous) {
+    ReportNameCandidates(indexPath, indexName.candidates);
+    return LoadResult::AmbiguousName;
+  }
+  (void)BuildHostPath(argument, indexName.name, indexPath);
+  if (Probe(indexPath).state != FileState::Regular || !ImportAutoIndex(indexPath, editor)) FillDefaultRows(editor);
+  return LoadResult::Loaded;
+}
+
 }  // namespace
 
 LoadResult LoadHostTable(EditorState& editor, int argc, char** argv) {
@@ -51,22 +69,32 @@ LoadResult LoadHostTable(EditorState& editor, int argc, char** argv) {
   FillDefaultRows(editor);
 
   char indexPath[PATH_MAX];
-  if (!BuildHostPath(argument, "HOST.DAT", editor.savePath) ||
-      !BuildHostPath(argument, "ZQT_AUTO.IDX", indexPath)) {
+  if (!BuildHostPath(argument, kHostFile, editor.savePath) || !BuildHostPath(argument, kIndexFile, indexPath)) {
+    ReportFileFailure(FileAction::Read, HostDirectory(argument) + kHostFile, ENAMETOOLONG);
     return LoadResult::PathTooLong;
   }
+  // Case-blind names have the length of the upper-case ones, so they fit too.
+  const std::string directory = HostDirectory(argument);
+  const CaseBlindName hostName = FindCaseBlind(directory, kHostFile);
+  if (hostName.match == NameMatch::Ambiguous) {
+    ReportNameCandidates(editor.savePath, hostName.candidates);
+    return LoadResult::AmbiguousName;
+  }
+  (void)BuildHostPath(argument, hostName.name, editor.savePath);
   const Probed hostFile = Probe(editor.savePath);
   switch (hostFile.state) {
     case FileState::Regular:
       editor.hostFileError = ReadHostFile(editor.savePath, editor).error;
-      return editor.hostFileError == 0 ? LoadResult::Loaded : LoadResult::HostFileUnreadable;
+      break;
     case FileState::Other:
       editor.hostFileError = hostFile.error;
-      return LoadResult::HostFileUnreadable;
-    case FileState::Missing:
       break;
+    case FileState::Missing:
+      // Saved as HOST.DAT when none was read.
+      (void)BuildHostPath(argument, kHostFile, editor.savePath);
+      return LoadIndex(argument, indexPath, editor);
   }
-  // An index that cannot be read counts as missing.
-  if (Probe(indexPath).state != FileState::Regular || !ImportAutoIndex(indexPath, editor)) FillDefaultRows(editor);
-  return LoadResult::Loaded;
+  if (editor.hostFileError == 0) return LoadResult::Loaded;
+  ReportFileFailure(FileAction::Read, editor.savePath, editor.hostFileError);
+  return LoadResult::HostFileUnreadable;
 }

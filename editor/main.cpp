@@ -2,6 +2,7 @@
 #include "console/console.h"
 #include "editor/editor_state.h"
 #include "editor/run_editor.h"
+#include "hosttable/failure_report.h"
 #include "hosttable/program_info.h"
 #include "signals/interrupt.h"
 
@@ -50,6 +51,7 @@ EditorState editor;  // the program's whole state, fixed-size
 int main(int argc, char** argv) {
   if (auto info = RequestedInfo(argc, argv, kUsage, "hostset " PROGRAM_VERSION "\n")) return WriteInfo(*info);
   InstallInterruptHandlers();
+  StartFailureReports("hostset");  // before the console, so its lines come after the console's end
   StartConsole();
   return RunEditor(editor, argc, argv);
 }

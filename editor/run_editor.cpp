@@ -45,14 +45,9 @@ int RunEditor(EditorState& editor, int argc, char** argv) {
     shown.AppendNumber(size.columns).Append(" x ").AppendNumber(size.rows);
     return Refuse("the terminal must be at least 80 x 25 to show the editor; it is ", shown.View());
   }
-  switch (LoadHostTable(editor, argc, argv)) {
-    case LoadResult::Loaded:
-      break;
-    case LoadResult::HostFileUnreadable:
-      return Refuse("HOST.DAT is there but cannot be read, so nothing is changed: ", editor.savePath);
-    case LoadResult::PathTooLong:
-      return Refuse("the directory name is longer than the system allows: ", argv[argc - 1]);
-  }
+  // A load that fails has said why; starting without the table would
+  // overwrite it at the next save.
+  if (LoadHostTable(editor, argc, argv) != LoadResult::Loaded) return 1;
   DrawMainScreen(editor);
   for (;;) {
     const Outcome outcome = DispatchKey(editor);

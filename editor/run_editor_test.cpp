@@ -13,6 +13,7 @@
 
 #include "console/console.h"
 #include "editor/test_screen_map.h"
+#include "hosttable/failure_report.h"
 
 namespace {
 
@@ -68,10 +69,9 @@ TEST_F(RunEditorTest, SavingAndQuittingEndTheRunWithZero) {
 TEST_F(RunEditorTest, AnUnreadableHostDatEndsTheRunAtOnce) {
   ASSERT_EQ(mkdir((dir + "/HOST.DAT").c_str(), 0755), 0);
   const ScreenModel before = CurrentScreen();
-  ::testing::internal::CaptureStderr();
+  TakeFailureReports();
   EXPECT_EQ(Run(dir + "/"), 1);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "hostset: HOST.DAT is there but cannot be read, so nothing is changed: " + dir + "/HOST.DAT\n");
+  EXPECT_EQ(TakeFailureReports(), ": cannot read HOST.DAT in " + dir + ": Is a directory\n");
   EXPECT_TRUE(CurrentScreen() == before);
 }
 

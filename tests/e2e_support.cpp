@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -36,6 +37,11 @@ std::string TempDir::Read(const std::string& name) const {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+std::string TempDir::Resolved() const {
+  char resolved[PATH_MAX];
+  return realpath(path_.c_str(), resolved) != nullptr ? resolved : path_;
 }
 
 bool TempDir::Exists(const std::string& name) const {
@@ -108,9 +114,28 @@ ProgramResult FinishProgram(pid_t child, int outputFd) {
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& dir, const std::function<void()>& inChild) {
+  char errorPattern[] = "/tmp/ratemark_e2e_stderr.XXXXXX";
+  const int errorFd = mkstemp(errorPattern);
+  if (errorFd < 0) throw std::runtime_error("mkstemp");
+  unlink(errorPattern);
   int outputFd = -1;
-  pid_t child = StartProgramWith(program, args, dir, outputFd, inChild);
-  return FinishProgram(child, outputFd);
+  pid_t child = StartProgramWith(program, args, dir, outputFd, [&] {
+    dup2(errorFd, STDERR_FILENO);
+    close(errorFd);
+    setenv("LC_MESSAGES", "C", 1);
+    if (inChild) inChild();
+  });
+  ProgramResult result = FinishProgram(child, outputFd);
+  char buffer[4096];
+  for (off_t at = 0;;) {
+    const ssize_t n = pread(errorFd, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    result.errors.append(buffer, static_cast<size_t>(n));
+    at += n;
+  }
+  close(errorFd);
+  return result;
 }
 
 std::string Sj(const std::string& utf8) { return Sjis(utf8); }

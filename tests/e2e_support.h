@@ -12,6 +12,7 @@ struct ProgramResult {
   int exitCode = -1;     // 128 + n when killed by signal n
   bool killed = false;   // ended by a signal it did not handle
   std::string output;    // standard output
+  std::string errors;    // standard error, as RunProgram takes it
 };
 
 class TempDir {
@@ -22,6 +23,7 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::string& Path() const { return path_; }
+  std::string Resolved() const;  // the path as getcwd gives it in there
   std::string File(const std::string& name) const { return path_ + "/" + name; }
   void Write(const std::string& name, const std::string& bytes) const;
   std::string Read(const std::string& name) const;
@@ -32,8 +34,9 @@ class TempDir {
   std::string path_;
 };
 
-// Runs `program` with `args` in `dir`, standard input from /dev/null and
-// standard output into a pipe; `inChild` runs in the child before exec.
+// Runs `program` with `args` in `dir`, standard input from /dev/null,
+// standard output into a pipe and standard error into `errors`, in the C
+// locale's messages; `inChild` runs in the child before exec.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& dir, const std::function<void()>& inChild = {});
 

@@ -101,7 +101,7 @@ TEST(HostsetPiped, AnUnreadableTableStopsTheStart) {
   ASSERT_EQ(mkdir(dir.File("HOST.DAT").c_str(), 0755), 0);
   const HostsetResult result = RunHostset(dir, SessionBytes());
   EXPECT_EQ(result.program.exitCode, 1);
-  EXPECT_EQ(result.errors, "hostset: HOST.DAT is there but cannot be read, so nothing is changed: HOST.DAT\n");
+  EXPECT_EQ(result.errors, "hostset: cannot read HOST.DAT in " + dir.Resolved() + ": Is a directory\n");
   EXPECT_EQ(result.program.output, "");  // nothing drawn
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"HOST.DAT", "ZQT_AUTO.IDX"}));
 }

@@ -1,0 +1,123 @@
+#include "hosttable/failure_report.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct Reports {
+  std::string program;
+  std::string queued;
+  bool outputEndsMidLine = false;
+};
+
+// Never destroyed, so the exit handler finds it whatever ran before.
+Reports& State() {
+  static Reports* const reports = new Reports();
+  return *reports;
+}
+
+constexpr std::string_view kActions[] = {"read", "write", "replace"};
+
+std::string WorkingDirectory() {
+  char directory[PATH_MAX];
+  if (getcwd(directory, sizeof directory) == nullptr) return ".";
+  return directory;
+}
+
+// The directory part without its last slash, unless that is all there is.
+std::string DirectoryOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return WorkingDirectory();
+  std::string_view directory = path.substr(0, slash);
+  while (directory.size() > 1 && directory.back() == '/') directory.remove_suffix(1);
+  return directory.empty() ? std::string("/") : std::string(directory);
+}
+
+std::string_view NameOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+void WriteAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(STDERR_FILENO, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+void WriteQueued() {
+  Reports& reports = State();
+  if (reports.queued.empty()) return;
+  if (reports.outputEndsMidLine && isatty(STDOUT_FILENO) == 1 && isatty(STDERR_FILENO) == 1) WriteAll("\n");
+  WriteAll(TakeFailureReports());
+}
+
+}  // namespace
+
+std::string EscapedPath(std::string_view path) {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string shown;
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || byte == '\\') {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0xF];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+std::string FailureLine(std::string_view program, FileAction action, std::string_view path,
+                        std::string_view reason) {
+  std::string line(program);
+  line += ": cannot ";
+  line += kActions[static_cast<int>(action)];
+  line += ' ';
+  line += EscapedPath(NameOf(path));
+  line += " in ";
+  line += EscapedPath(DirectoryOf(path));
+  line += ": ";
+  line += reason;
+  line += '\n';
+  return line;
+}
+
+void StartFailureReports(std::string_view program) {
+  State().program = program;
+  std::setlocale(LC_MESSAGES, "");
+  std::atexit(WriteQueued);
+}
+
+void ReportFileFailure(FileAction action, std::string_view path, int error) {
+  Reports& reports = State();
+  reports.queued += FailureLine(reports.program, action, path, std::strerror(error));
+}
+
+void ReportNameCandidates(std::string_view path, const std::vector<std::string>& candidates) {
+  std::string reason = "more than one name matches it when case is ignored:";
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    reason += i == 0 ? " " : ", ";
+    reason += EscapedPath(candidates[i]);
+  }
+  Reports& reports = State();
+  reports.queued += FailureLine(reports.program, FileAction::Read, path, reason);
+}
+
+void NoteOutputEndsMidLine() { State().outputEndsMidLine = true; }
+
+std::string TakeFailureReports() {
+  std::string queued;
+  queued.swap(State().queued);
+  return queued;
+}
