@@ -19,14 +19,15 @@ Arguments:
   --help, -h  show this text and end (only as the one argument)
   --version   show the version and end (only as the one argument)
 
-Files, in the current directory:
+Files, in the current directory, in any case when there is no upper-case one:
   HOST.DAT    the host table that hostset writes; read
   ACCESS.LOG  the access log; read, then replaced by the annotated copy
   ACCESS.TEL  the annotated copy while the run lasts
 
 Exit codes: 0 the log is annotated; 1 HOST.DAT or ACCESS.LOG cannot be
-read or ACCESS.TEL cannot be written, and the log is kept as it was;
-128 + the signal's number after Ctrl-C, kill or a hang-up.
+read or ACCESS.TEL cannot be written, and the log is kept as it was (a
+line on standard error says why); 128 + the signal's number after Ctrl-C,
+kill or a hang-up.
 )";
 
 RatemarkRun run;  // fixed-size, about a megabyte: not on the stack

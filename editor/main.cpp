@@ -21,7 +21,7 @@ Arguments:
   --help, -h  show this text and end (only as the one argument)
   --version   show the version and end (only as the one argument)
 
-Files, in that directory:
+Files, in that directory, in any case when there is no upper-case one:
   HOST.DAT      loaded when it is there; written on f.10, replaced in one step
   ZQT_AUTO.IDX  ZQT's auto-dial index: the center names when there is no
                 HOST.DAT; only read
@@ -39,9 +39,10 @@ Keys (the old keyboard's, and the terminal's keys for them):
   ESC  (Esc)               end without saving: Y ends, N goes back
 
 Exit codes: 0 saved, or ended without saving; 1 the terminal is smaller
-than 80 x 25, HOST.DAT is there but cannot be read, or the input ended
-while a key was awaited; 128 + the signal's number after Ctrl-C, kill or
-a hang-up.
+than 80 x 25, HOST.DAT is there but cannot be read, two names in other
+cases could be meant, or the input ended while a key was awaited (a line
+on standard error says why); 128 + the signal's number after Ctrl-C, kill
+or a hang-up.
 )";
 
 EditorState editor;  // the program's whole state, fixed-size
