@@ -117,6 +117,19 @@ TEST(FailureLines, HostsetSaysWhyASaveFailedWhenItEnds) {
   EXPECT_EQ(dir.Read("HOST.DAT"), SessionHostDat("20", "5"));
 }
 
+// The screen's message ends without a line end; the line starts a row.
+TEST(FailureLines, OnATerminalRatemarksLineHasARowOfItsOwn) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  TmuxSession tmux(dir.Path(), kRatemark);
+  ASSERT_TRUE(tmux.Started());
+  EXPECT_EQ(tmux.WaitForExit(), 1) << tmux.Capture();
+  const std::string screen = tmux.Capture();
+  EXPECT_NE(screen.find("ＨＯＳＴ．ＤＡＴが読み込めません！\nratemark: cannot read HOST.DAT in " + dir.Resolved()),
+            std::string::npos)
+      << screen;
+}
+
 // On a terminal the line must outlast the screen: written while the editor
 // is live, the next screen would cover it.
 TEST(FailureLines, OnATerminalTheLineComesAfterTheScreen) {

@@ -189,6 +189,7 @@ TEST(RatemarkFiles, AFailedRenameKeepsTheOldLog) {
   ASSERT_NE(total, std::string::npos);
   ASSERT_NE(message, std::string::npos);
   EXPECT_LT(total, message) << result.output;
+  EXPECT_EQ(result.errors, "ratemark: cannot replace ACCESS.LOG in " + dir.Resolved() + ": Operation not permitted\n");
 }
 
 TEST(RatemarkFiles, ALeftoverCopyIsReplacedNotFollowed) {
