@@ -92,10 +92,15 @@ TEST_F(LoadHostTableTest, PrefersHostDatThenTheIndexThenEmptyRows) {
        "sub/HOST.DAT"},
       {"nothing in the named directory", {{"HOST.DAT", HostDat("HERE")}}, {"sub/"}, "", "", "sub/HOST.DAT"},
       {"a missing directory", {}, {"nowhere/"}, "", "", "nowhere/HOST.DAT"},
+      {"a table in lower case is saved over", {{"sub/host.dat", HostDat("SUB")}}, {"sub/"}, "SUB", "90",
+       "sub/host.dat"},
+      {"the upper-case table first", {{"Host.Dat", HostDat("MIXED")}, {"HOST.DAT", HostDat("UPPER")}}, {},
+       "UPPER", "90", "HOST.DAT"},
+      {"an index in mixed case", {{"Zqt_Auto.Idx", Index("FROM INDEX")}}, {}, "FROM INDEX", "", "HOST.DAT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(std::system("rm -rf HOST.DAT ZQT_AUTO.IDX sub/*"), 0);
+    ASSERT_EQ(std::system("find . -mindepth 1 -maxdepth 1 ! -name sub -exec rm -rf {} +; rm -rf sub/*"), 0);
     for (const auto& [name, bytes] : c.files) Write(name, bytes);
     ASSERT_EQ(Load(c.arguments), LoadResult::Loaded);
     EXPECT_EQ(std::string(editor.hostTable[0].centerName), c.row0Name);
@@ -138,6 +143,14 @@ TEST_F(LoadHostTableTest, AHostDatWithoutReadPermissionStopsTheStart) {
         _exit(refused && std::string(editor.savePath) == "sub/HOST.DAT" && editor.hostFileError == EACCES ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(LoadHostTableTest, TwoNamesForOneFileAreNotGuessed) {
+  for (const char* names : {"host.dat Host.Dat", "zqt_auto.idx ZQT_AUTO.idx"}) {
+    SCOPED_TRACE(names);
+    ASSERT_EQ(std::system((std::string("rm -f ./*.* ; touch ") + names).c_str()), 0);
+    EXPECT_EQ(Load({}), LoadResult::AmbiguousName);
+  }
 }
 
 TEST_F(LoadHostTableTest, ADirectoryBeyondTheSystemsLimitIsRefused) {
