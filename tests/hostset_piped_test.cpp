@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "tests/hostset_session.h"
 
@@ -20,6 +24,36 @@ TEST(HostsetPiped, TheSessionMakesATableThatRatemarkPrices) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"HOST.DAT", "ZQT_AUTO.IDX"}));
   EXPECT_EQ(result.program.output, kClosingScreen);
   EXPECT_EQ(PricedBy(dir), SessionLog::Lines(SessionLog().annotated));
+}
+
+// A pipe's writer may pause after an ESC: ESC [ B is still Down, not ESC
+// and then "[" and "B".
+TEST(HostsetPiped, AWriterThatPausesAfterEachEscGivesTheSameTable) {
+  TempDir dir;
+  dir.Write("ZQT_AUTO.IDX", SessionIndex());
+  int input[2];
+  ASSERT_EQ(pipe(input), 0);
+  std::thread writer([&input] {
+    for (const SessionStep& step : SessionSteps()) {
+      for (size_t at = 0; at < step.bytes.size();) {
+        const size_t end = step.bytes[at] == '\x1b' ? at + 1 : step.bytes.find('\x1b', at);
+        const std::string part = step.bytes.substr(at, end - at);
+        if (write(input[1], part.data(), part.size()) != static_cast<ssize_t>(part.size())) return;
+        if (part == "\x1b") std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        at = end == std::string::npos ? step.bytes.size() : end;
+      }
+    }
+    close(input[1]);
+  });
+  const ProgramResult result = RunProgram(kHostset, {}, dir.Path(), [&input] {
+    dup2(input[0], STDIN_FILENO);
+    close(input[0]);
+    close(input[1]);
+  });
+  writer.join();
+  close(input[0]);
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(dir.Read("HOST.DAT"), SessionHostDat("25", "10"));
 }
 
 TEST(HostsetPiped, SavingALoadedTableUnchangedKeepsItsRows) {
