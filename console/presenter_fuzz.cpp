@@ -2,8 +2,9 @@
 // by any sequence of console operations. At every frame the test terminal
 // that got the first frame and then only diffs must show what a fresh one
 // shows after a full frame of the same screen: cells, colours, cursor.
-// The input: one byte of options (the output charset), then operations,
-// each an operation byte and its arguments.
+// The input: one byte of options (the output charset, and whether the
+// terminal draws ambiguous-width characters one or two columns wide), then
+// operations, each an operation byte and its arguments.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -46,28 +47,10 @@ const OutputCharset& Charset(uint8_t options) {
   return options & 1 ? ascii : utf8;
 }
 
-// What a user sees of a cell: a blank shows no colour unless reversed.
-bool LookSame(const TestTerminal::Cell& a, const TestTerminal::Cell& b) {
-  if (a.glyph != b.glyph || a.reverse != b.reverse) return false;
-  if (a.glyph == " " && !a.reverse) return true;
-  return a.foreground == b.foreground && a.blink == b.blink;
-}
-
 void ExpectSameTerminal(const TestTerminal& diffed, const TestTerminal& fresh) {
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const TestTerminal::Cell& a = diffed.At(row, column);
-      const TestTerminal::Cell& b = fresh.At(row, column);
-      if (!LookSame(a, b)) {
-        std::fprintf(stderr, "row %d column %d: diffed \"%s\" %d%s%s, fresh \"%s\" %d%s%s\n", row, column,
-                     a.glyph.c_str(), a.foreground, a.reverse ? " reverse" : "", a.blink ? " blink" : "",
-                     b.glyph.c_str(), b.foreground, b.reverse ? " reverse" : "", b.blink ? " blink" : "");
-        FuzzCheck(false, "a diff frame left other cells than a full frame");
-      }
-    }
-  }
-  FuzzCheck(diffed.Cursor() == fresh.Cursor(), "a diff frame left the cursor elsewhere");
-  FuzzCheck(diffed.CursorVisible() == fresh.CursorVisible(), "a diff frame left the cursor otherwise shown");
+  const std::string difference = diffed.DifferenceFrom(fresh);
+  if (!difference.empty()) std::fprintf(stderr, "%s\n", difference.c_str());
+  FuzzCheck(difference.empty(), "a diff frame left another screen than a full frame");
   FuzzCheck(diffed.Unknown().empty() && fresh.Unknown().empty(), "the presenter wrote what the terminal does not know");
 }
 
@@ -161,7 +144,7 @@ void Operate(ScreenModel& screen, Bytes& bytes, Session& session) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bytes bytes(data, size);
   const uint8_t options = bytes.Byte();
-  auto session = std::make_unique<Session>(Charset(options), 1);
+  auto session = std::make_unique<Session>(Charset(options), options & 2 ? 2 : 1);
   while (!bytes.Empty()) Operate(session->Screen(), bytes, *session);
   session->Frame();
   return 0;
