@@ -103,6 +103,7 @@ using Status = AccessLogReader::Status;
 Status RunLineLoop(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
   for (;;) {
     if (PendingSignal() != 0) return Status::Interrupted;
+    AttendConsole();  // a stop asked for meanwhile
     Status status = log.NextLine(run.lineBuffer, run.lineLength);
     switch (status) {
       case Status::Line:

@@ -4,13 +4,17 @@
 //
 // Modes, fixed by StartConsole from standard output:
 //  - memory only: StartConsole never called; nothing is written anywhere;
-//  - live terminal (a tty of at least 80 x 25 that terminfo can address):
-//    printed text streams to the terminal until OpenScreen, after which the
-//    screen is drawn through the presenter at most about 30 times a second
-//    and always at the end, and the terminal does not echo typed keys;
+//  - live terminal (a tty that terminfo can address, at least 80 columns
+//    and as many rows as the program needs): printed text streams to the
+//    terminal until OpenScreen, after which the screen is drawn through the
+//    presenter at most about 30 times a second and always at the end; a
+//    window made too small meanwhile shows a notice instead, until it is
+//    large enough again; the terminal does not echo typed keys
+//    while the screen is live;
 //  - small terminal (smaller, or unknown to terminfo): streams until
 //    OpenScreen, then draws nothing until the end, when the screen is
-//    written as text if it was opened;
+//    written as text if it was opened (in its colours when terminfo knows
+//    how);
 //  - no terminal: nothing until the end, when the screen is written as text.
 //
 // Keys come from standard input once the console is started (raw mode is
@@ -18,7 +22,11 @@
 // terminal's modes), and from SetTestInput's bytes in memory only. Ctrl-C,
 // the interrupt signals and the end of input end the program from inside
 // the key operations, through exit, so the exit handler shows the screen
-// and puts the terminal's modes back.
+// and puts the terminal's modes back. The prompt that follows goes below
+// whatever the screen shows. A stop (SIGTSTP, or Ctrl-Z typed in raw mode)
+// puts the terminal back the same way before the process stops; once it is
+// continued in the foreground the modes are taken again and the screen is
+// drawn whole.
 #include "console/console.h"
 
 #include <unistd.h>
@@ -32,10 +40,13 @@
 #include <string>
 
 #include "signals/interrupt.h"
+#include "signals/stop_signals.h"
+#include "console/foreground.h"
 #include "console/keyboard.h"
 #include "console/line_input.h"
 #include "console/output_charset.h"
 #include "console/presenter.h"
+#include "console/screen_extent.h"
 #include "console/screen_ops.h"
 #include "console/screen_text.h"
 #include "console/screen_writer.h"
@@ -58,6 +69,11 @@ struct ConsoleState {
   bool dirty = false;          // screen changed since it was last shown
   int64_t lastFrameMs = -kFrameIntervalMs;
   TerminalCaps caps;
+  bool addressable = false;    // terminfo knows the terminal and can place the cursor
+  int smallestRows = kScreenRows;
+  TerminalSize size{0, 0};     // the window's, on a terminal
+  bool tooSmall = false;       // a live window made smaller than the screen
+  bool away = false;           // stopped, and not yet back in the foreground
   OutputCharset charset;
   std::string output;          // reused for every write
   Keyboard keyboard;
@@ -93,7 +109,35 @@ int64_t NowMs() {
 }
 
 bool DrawsLive(const ConsoleState& console) {
-  return console.mode == ConsoleMode::LiveTerminal && console.screen.opened;
+  return console.mode == ConsoleMode::LiveTerminal && console.screen.opened && !console.tooSmall;
+}
+
+bool HoldsScreen(const ConsoleState& console, TerminalSize size) {
+  return size.rows >= console.smallestRows && size.columns >= kScreenColumns;
+}
+
+// The terminal whose modes and foreground matter: the keyboard's first.
+int TerminalFd() { return isatty(STDIN_FILENO) != 0 ? STDIN_FILENO : STDOUT_FILENO; }
+
+// Where the shell's prompt may go: below every row that shows anything,
+// and never above the program's own cursor, where the last frame left it.
+void AppendLeavingPlace(const ConsoleState& console, std::string& out) {
+  const int below = LastRowShown(console.shown) + 1;
+  if (console.shown.cursor.row >= below) return;
+  const int rows = console.size.rows;
+  if (below <= rows) {
+    AppendCursorAddress(out, console.caps, below, 1);
+    return;
+  }
+  AppendCursorAddress(out, console.caps, rows, 1);
+  for (int row = rows; row < below; ++row) out += "\r\n";  // scrolls
+}
+
+void ShowTooSmallNotice(ConsoleState& console) {
+  console.output = console.caps.sgr0 + console.caps.clear + console.caps.cnorm;
+  console.output += "Make the window " + std::to_string(kScreenColumns) + " x " +
+                    std::to_string(console.smallestRows) + " or larger";
+  WriteAll(STDOUT_FILENO, console.output);
 }
 
 bool Streams(const ConsoleState& console) {
@@ -101,11 +145,15 @@ bool Streams(const ConsoleState& console) {
          !console.screen.opened;
 }
 
-// A resized window may have lost or moved what it showed: draw it all.
+// A resized window may have lost or moved what it showed: draw it all, or
+// say what size it needs.
 void NoticeResize(ConsoleState& console) {
   if (!TakeResize() || console.mode != ConsoleMode::LiveTerminal) return;
+  console.size = ReadTerminalSize(STDOUT_FILENO);
+  console.tooSmall = !HoldsScreen(console, console.size);
   console.hasShown = false;
   console.dirty = true;
+  if (console.tooSmall && console.screen.opened) ShowTooSmallNotice(console);
 }
 
 void Present(ConsoleState& console) {
@@ -123,11 +171,57 @@ void Present(ConsoleState& console) {
   WriteAll(STDOUT_FILENO, console.output);
 }
 
+void ResumeAfterStop(ConsoleState& console) {
+  TakeContinued();
+  WaitForForeground(TerminalFd());
+  if (!InForeground(TerminalFd())) return;  // an interrupt came first: the program ends
+  console.away = false;
+  if (console.keyboard.OnTerminal()) EnterRawInput(STDIN_FILENO);
+  if (console.mode != ConsoleMode::LiveTerminal) return;
+  if (console.screen.opened) SilenceEcho(STDOUT_FILENO);
+  TakeResize();
+  console.size = ReadTerminalSize(STDOUT_FILENO);
+  console.tooSmall = !HoldsScreen(console, console.size);
+  console.hasShown = false;
+  console.dirty = true;
+  if (!console.screen.opened) return;
+  if (console.tooSmall) {
+    ShowTooSmallNotice(console);
+  } else {
+    Present(console);
+  }
+}
+
+// The shell gets its terminal as it gave it, the prompt below the screen.
+void StopForShell(ConsoleState& console) {
+  if (InForeground(TerminalFd())) {
+    if (DrawsLive(console)) {
+      if (console.dirty || !console.hasShown) Present(console);
+      console.output = console.caps.sgr0 + console.caps.cnorm;
+      AppendLeavingPlace(console, console.output);
+      WriteAll(STDOUT_FILENO, console.output);
+    } else if (console.mode == ConsoleMode::LiveTerminal && console.screen.opened) {
+      WriteAll(STDOUT_FILENO, "\r\n");  // below the notice
+    }
+    RestoreTerminalInput();
+  }
+  console.away = true;
+  StopProcess();
+  ResumeAfterStop(console);
+}
+
+// Acts on the stops, continues and resizes recorded since the last time.
+void Attend(ConsoleState& console) {
+  if (TakeStopRequest()) StopForShell(console);
+  if (TakeContinued()) ResumeAfterStop(console);
+  NoticeResize(console);
+}
+
 // Called after every change; cheap unless a frame is due.
 void Changed(ConsoleState& console) {
   console.dirty = true;
+  Attend(console);
   if (!DrawsLive(console)) return;
-  NoticeResize(console);
   if (NowMs() - console.lastFrameMs < kFrameIntervalMs) return;
   Present(console);
 }
@@ -140,43 +234,80 @@ void WriteScreenText(ConsoleState& console) {
   WriteAll(STDOUT_FILENO, console.output);
 }
 
+// Off a terminal TERM is not looked at.
 ConsoleMode TerminalMode(ConsoleState& console) {
   if (isatty(STDOUT_FILENO) == 0) return ConsoleMode::NoTerminal;
-  if (!ReadTerminalCaps(STDOUT_FILENO, console.caps)) return ConsoleMode::SmallTerminal;
-  const TerminalSize size = ReadTerminalSize(STDOUT_FILENO);
-  if (size.rows < kScreenRows || size.columns < kScreenColumns) return ConsoleMode::SmallTerminal;
+  console.addressable = ReadTerminalCaps(STDOUT_FILENO, console.caps);
+  if (!console.addressable) return ConsoleMode::SmallTerminal;
+  console.size = ReadTerminalSize(STDOUT_FILENO);
+  if (!HoldsScreen(console, console.size)) return ConsoleMode::SmallTerminal;
   return ConsoleMode::LiveTerminal;
+}
+
+void WriteNothingLiveReason() {
+  const char* term = std::getenv("TERM");
+  std::string message = program_invocation_short_name;
+  if (term == nullptr || *term == '\0') {
+    message += ": TERM is not set,";
+  } else {
+    message += std::string(": TERM=") + term + " names no terminal that can place the cursor,";
+  }
+  message += " so the screen was written as text at the end\n";
+  WriteAll(STDERR_FILENO, message);
 }
 
 }  // namespace
 
-void StartConsole() {
+void StartConsole(int smallestRows) {
   ConsoleState& console = Console();
   if (console.started) return;
   console.started = true;
+  console.smallestRows = smallestRows;
   std::setlocale(LC_CTYPE, "");
   console.charset = OutputCharset::FromLocale();
   console.mode = TerminalMode(console);
   if (console.mode == ConsoleMode::LiveTerminal) InstallResizeHandler();
+  if (isatty(STDIN_FILENO) != 0 || isatty(STDOUT_FILENO) != 0) InstallStopHandlers();
   console.keyboard = Keyboard();  // keys from standard input from now on
   std::atexit(EndConsole);
 }
 
+ConsoleTerminal FoundTerminal() {
+  const ConsoleState& console = Console();
+  ConsoleTerminal found;
+  found.terminal = console.mode == ConsoleMode::LiveTerminal || console.mode == ConsoleMode::SmallTerminal;
+  found.addressable = console.addressable;
+  found.holdsScreen = console.mode == ConsoleMode::LiveTerminal;
+  found.size = console.size;
+  return found;
+}
+
 void EndConsole() {
   ConsoleState& console = Console();
+  // Ended while stopped or in the background after a stop: the terminal is
+  // the shell's, its modes already put back.
+  if (console.away && isatty(STDOUT_FILENO) != 0) console.mode = ConsoleMode::MemoryOnly;
   switch (console.mode) {
     case ConsoleMode::MemoryOnly:
       break;
     case ConsoleMode::LiveTerminal:
       NoticeResize(console);
-      if (console.screen.opened) {
-        if (console.dirty || !console.hasShown) Present(console);
-        console.output = console.caps.sgr0 + console.caps.cnorm;
+      if (!console.screen.opened) break;
+      if (console.tooSmall) {
+        console.output = console.caps.sgr0 + console.caps.clear;
         WriteAll(STDOUT_FILENO, console.output);
+        WriteScreenText(console);
+        break;
       }
+      if (console.dirty || !console.hasShown) Present(console);
+      console.output = console.caps.sgr0 + console.caps.cnorm;
+      AppendLeavingPlace(console, console.output);
+      WriteAll(STDOUT_FILENO, console.output);
       break;
     case ConsoleMode::SmallTerminal:
-      if (console.screen.opened) WriteScreenText(console);
+      if (!console.screen.opened) break;
+      WriteScreenText(console);
+      if (!console.addressable) WriteNothingLiveReason();
       break;
     case ConsoleMode::NoTerminal:
       WriteScreenText(console);
@@ -190,6 +321,7 @@ void Print(std::string_view sjisBytes) {
   ConsoleState& console = Console();
   WriteText(console.screen, sjisBytes);
   if (Streams(console)) {
+    Attend(console);
     console.output.clear();
     AppendStreamText(console.output, sjisBytes, console.charset, console.caps.bel);
     WriteAll(STDOUT_FILENO, console.output);
@@ -246,9 +378,11 @@ void DrawBox(int x1, int y1, int x2, int y2) {
 
 void RefreshScreen() {
   ConsoleState& console = Console();
-  NoticeResize(console);
+  Attend(console);
   if (DrawsLive(console) && (console.dirty || !console.hasShown)) Present(console);
 }
+
+void AttendConsole() { Attend(Console()); }
 
 const ScreenModel& CurrentScreen() { return Console().screen; }
 
@@ -261,6 +395,19 @@ void ShowBeforeWaiting() { RefreshScreen(); }
   const std::string message = std::string(program_invocation_short_name) + kMessage;
   WriteAll(STDERR_FILENO, message);
   std::exit(1);
+}
+
+// Keys wait in the terminal while the window is too small; Ctrl-C and
+// Ctrl-Z are let through as signals meanwhile.
+void WaitForRoom(ConsoleState& console) {
+  if (!console.tooSmall) return;
+  while (console.tooSmall && PendingSignal() == 0) {
+    AllowSignalKeys(true);
+    uint8_t none = 0;
+    ReadInput(-1, &none, 0, 250);  // no descriptor: only a signal or the time ends it
+    Attend(console);
+  }
+  AllowSignalKeys(false);
 }
 
 // The next key, or the end of the program: every key before a Ctrl-C has
@@ -276,7 +423,13 @@ DecodedKey NextConsoleKey() {
     }
   }
   if (console.beforeKey != nullptr) console.beforeKey(console.keysTaken);
-  const KeyboardEvent event = console.keyboard.Next(ShowBeforeWaiting);
+  KeyboardEvent event;
+  do {
+    Attend(console);
+    WaitForRoom(console);
+    event = console.keyboard.Next(ShowBeforeWaiting);
+    if (event.kind == KeyboardEventKind::Stop) StopForShell(console);
+  } while (event.kind == KeyboardEventKind::Stop);
   // These ends stay here, not in the programs: a key is awaited deep inside
   // their commands, and only ending through exit lets EndConsole show the
   // screen and put the terminal back whatever is on the stack.
@@ -290,6 +443,8 @@ DecodedKey NextConsoleKey() {
       std::exit(128 + event.signal);
     case KeyboardEventKind::Ended:
       EndOfInput();
+    case KeyboardEventKind::Stop:
+      break;  // taken in the loop above
   }
   return event.key;
 }

@@ -9,18 +9,32 @@
 
 #include "console/key_codes.h"
 #include "console/screen_model.h"
+#include "console/terminal_caps.h"
 
 // Attaches the screen to the process's standard output: decides between a
-// live terminal, a terminal too small to show the screen, and no terminal at
+// live terminal, a terminal too small to show the screen (fewer than 80
+// columns or smallestRows rows, or unknown to terminfo), and no terminal at
 // all, and arranges that EndConsole runs however the program ends normally.
-// Keys come from standard input from then on. Before this is called (as in
-// unit tests) the screen lives in memory only and keys come from
-// SetTestInput.
-void StartConsole();
+// A program whose screens leave the last rows empty may ask for fewer rows.
+// Keys come from standard input from then on, and a stop (SIGTSTP, Ctrl-Z)
+// and continue are taken care of. Before this is called (as in unit tests)
+// the screen lives in memory only and keys come from SetTestInput.
+void StartConsole(int smallestRows = kScreenRows);
+
+// What StartConsole found on standard output.
+struct ConsoleTerminal {
+  bool terminal = false;     // standard output is a terminal
+  bool addressable = false;  // TERM names one terminfo can place the cursor on
+  bool holdsScreen = false;  // addressable and large enough: drawn live
+  TerminalSize size{0, 0};   // the window's size, when addressable
+};
+ConsoleTerminal FoundTerminal();
 
 // Shows the last frame (or, off a terminal, writes the screen as text) and
 // leaves the terminal sane: cursor shown, colours reset, input modes and
-// echo as they were before the screen and the first key. Safe to call twice.
+// echo as they were before the screen and the first key, the cursor on the
+// program's own cursor row or below the last row that shows anything,
+// whichever is lower. Safe to call twice.
 void EndConsole();
 
 // Standard output text in Shift-JIS bytes, written at the screen cursor in
@@ -41,6 +55,10 @@ void DrawBox(int x1, int y1, int x2, int y2);
 // Draws the screen on a live terminal now instead of at the next chance the
 // rate limit gives, as before waiting for a key. Does nothing otherwise.
 void RefreshScreen();
+
+// For a program that works a long time without drawing: acts on a stop,
+// continue or resize recorded since the last console operation. Cheap.
+void AttendConsole();
 
 // Keyboard. Keys come from standard input: raw and unechoed on a terminal
 // (only once a program first asks for a key), decoded from the bytes as

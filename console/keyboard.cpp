@@ -11,6 +11,12 @@
 #include "console/terminal_input.h"
 #include "console/terminal_keys.h"
 
+namespace {
+
+constexpr uint8_t kCtrlZ = 0x1A;
+
+}  // namespace
+
 void Keyboard::UseTestInput(std::string_view bytes) {
   *this = Keyboard();
   source_ = Source::Test;
@@ -39,6 +45,7 @@ KeyboardEvent Keyboard::Next(void (*beforeWait)()) {
     DecodedKey key;
     if (decoder_.Next(key)) {
       if (key.kind == KeyKind::Interrupt) return {KeyboardEventKind::Interrupt, key, 0};
+      if (source_ == Source::Terminal && key.code == CharacterKey(kCtrlZ)) return {KeyboardEventKind::Stop, key, 0};
       return {KeyboardEventKind::Key, key, 0};
     }
     if (ended_) return {KeyboardEventKind::Ended, {}, 0};

@@ -12,7 +12,8 @@
 
 #include "console/key_decoder.h"
 
-enum class KeyboardEventKind { Key, Interrupt, Ended, Signal };
+// Stop: Ctrl-Z typed on a terminal, whose raw mode makes no SIGTSTP of it.
+enum class KeyboardEventKind { Key, Interrupt, Ended, Signal, Stop };
 
 struct KeyboardEvent {
   KeyboardEventKind kind = KeyboardEventKind::Ended;

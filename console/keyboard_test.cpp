@@ -59,9 +59,9 @@ TEST(Keyboard, OffATerminalTheBytesAreDecodedAsTheyStand) {
   Write(input.WriteEnd(), "\x1b[A");
   EXPECT_EQ(NextCode(keyboard), kKeyUp);
   // Only "[" and "O" open a sequence: nothing after ESC is swallowed.
-  Write(input.WriteEnd(), "\x1b]0;\x07\x1by\r\n");
+  Write(input.WriteEnd(), "\x1b]0;\x07\x1by\r\n\x1a");
   for (KeyCode code : {kKeyEsc, CharacterKey(']'), CharacterKey('0'), CharacterKey(';'), kKeyHelp, kKeyEsc,
-                       CharacterKey('y'), kKeyReturn}) {
+                       CharacterKey('y'), kKeyReturn, CharacterKey(0x1a)}) {  // a piped Ctrl-Z stops nothing
     EXPECT_EQ(NextCode(keyboard), code);
   }
   input.CloseWriteEnd();
@@ -177,7 +177,7 @@ TEST(Keyboard, OnATerminalALoneEscWaitsBriefly) {
   EXPECT_EQ(NextCode(keyboard), kKeyLeft);
   EXPECT_EQ(NextCode(keyboard), kKeyReturn);
   EXPECT_EQ(NextCode(keyboard), kKeyF10);
-  EXPECT_EQ(NextCode(keyboard), CharacterKey(0x1a));
+  EXPECT_EQ(keyboard.Next(CountWait).kind, KeyboardEventKind::Stop);  // raw mode makes no SIGTSTP
 
   RestoreTerminalInput();
   termios after{};

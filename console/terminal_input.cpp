@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "signals/interrupt.h"
+#include "signals/stop_signals.h"
 
 namespace {
 
@@ -50,6 +51,17 @@ bool EnterRawInput(int fd) {
   return tcsetattr(fd, TCSANOW, &modes) == 0;
 }
 
+void AllowSignalKeys(bool allow) {
+  termios modes{};
+  if (!savedModes.saved || tcgetattr(savedModes.fd, &modes) != 0) return;
+  if (allow) {
+    modes.c_lflag |= ISIG;
+  } else {
+    modes.c_lflag &= static_cast<tcflag_t>(~ISIG);
+  }
+  tcsetattr(savedModes.fd, TCSANOW, &modes);
+}
+
 bool SilenceEcho(int fd) {
   termios modes{};
   if (tcgetattr(fd, &modes) != 0) return false;
@@ -81,11 +93,17 @@ InputRead ReadInput(int fd, uint8_t* buffer, size_t capacity, int waitMs) {
   sigaddset(&interrupts, SIGINT);
   sigaddset(&interrupts, SIGTERM);
   sigaddset(&interrupts, SIGHUP);
+  sigaddset(&interrupts, SIGTSTP);
+  sigaddset(&interrupts, SIGCONT);
   for (;;) {
     sigprocmask(SIG_BLOCK, &interrupts, &previous);
     if (PendingSignal() != 0) {
       sigprocmask(SIG_SETMASK, &previous, nullptr);
       return {InputStatus::Signal, 0, PendingSignal()};
+    }
+    if (StopOrContinuePending()) {
+      sigprocmask(SIG_SETMASK, &previous, nullptr);
+      return {InputStatus::Woken, 0, 0};
     }
     pollfd input{fd, POLLIN, 0};
     timespec wait{waitMs / 1000, static_cast<long>(waitMs % 1000) * 1000000L};

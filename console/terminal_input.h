@@ -22,6 +22,9 @@ bool SilenceEcho(int fd);
 // found, and forgets both; nothing when there are none, so it is safe to
 // call again and from the exit path.
 void RestoreTerminalInput();
+// In raw mode, lets the terminal turn Ctrl-C and Ctrl-Z into signals again
+// (allow) or not, while keys are left unread; nothing outside raw mode.
+void AllowSignalKeys(bool allow);
 
 enum class InputStatus {
   Bytes,     // count bytes arrived
@@ -29,7 +32,7 @@ enum class InputStatus {
   Ended,     // the input has ended
   HungUp,    // the terminal went away (its window was closed)
   Signal,    // SIGINT, SIGTERM or SIGHUP arrived; signal holds it
-  Woken,     // another signal (a resized window) ended the wait early
+  Woken,     // another signal (a resized window, a stop) ended the wait early
 };
 
 struct InputRead {

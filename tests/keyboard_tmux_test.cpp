@@ -93,7 +93,7 @@ TEST_F(KeyboardOnTerminal, EveryKeyOfTheMapArrivesAsItsCode) {
       {"IC", "3800\n"},       {"Up", "3A00\n"},       {"Left", "3B00\n"},     {"Right", "3C00\n"},
       {"Down", "3D00\n"},     {"F1", "3F00\n"},       {"F10", "6B00\n"},      {"C-g", "3F00\n"},
       {"C-s", "6B00\n"},      {"C-e", "3800\n"},      {"C-Up", "3A00\n"},     {"S-F1", "3F00\n"},     {"BSpace", "0E08\n"},
-      {"C-z", "801A\n"},      {"C-\\", "801C\n"},     {"=7", "8037\n"},       {"KP5", "8035\n"},
+      {"C-\\", "801C\n"},     {"=7", "8037\n"},       {"KP5", "8035\n"},
       {"KPEnter", "1C0D\n"},  {"=a", "8061\n"},       {"=日", "8000\n"},      {"Escape", "001B\n"},
       {"=x", "8078\n"},
   };
