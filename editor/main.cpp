@@ -2,6 +2,7 @@
 #include "console/console.h"
 #include "editor/editor_state.h"
 #include "editor/run_editor.h"
+#include "editor/screen_fit.h"
 #include "hosttable/failure_report.h"
 #include "hosttable/program_info.h"
 #include "signals/interrupt.h"
@@ -39,10 +40,11 @@ Keys (the old keyboard's, and the terminal's keys for them):
   ESC  (Esc)               end without saving: Y ends, N goes back
 
 Exit codes: 0 saved, or ended without saving; 1 the terminal is smaller
-than 80 x 25, HOST.DAT is there but cannot be read, two names in other
-cases could be meant, or the input ended while a key was awaited (a line
-on standard error says why); 128 + the signal's number after Ctrl-C, kill
-or a hang-up.
+than 80 x 24, TERM names no terminal that can place the cursor (keys and
+screen both on a terminal), HOST.DAT is there but cannot be read, two
+names in other cases could be meant, or the input ended while a key was
+awaited (a line on standard error says why); 128 + the signal's number
+after Ctrl-C, kill or a hang-up.
 )";
 
 EditorState editor;  // the program's whole state, fixed-size
@@ -53,6 +55,6 @@ int main(int argc, char** argv) {
   if (auto info = RequestedInfo(argc, argv, kUsage, "hostset " PROGRAM_VERSION "\n")) return WriteInfo(*info);
   InstallInterruptHandlers();
   StartFailureReports("hostset");  // before the console, so its lines come after the console's end
-  StartConsole();
+  StartConsole(kEditorRows);
   return RunEditor(editor, argc, argv);
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -31,6 +32,19 @@ int Refuse(std::string_view reason, std::string_view detail) {
   return 1;
 }
 
+// TERM is the user's: written as it is.
+int RefuseTerm() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    return Refuse("TERM is not set, so the editor cannot be drawn; ",
+                  "set TERM to the terminal's type, e.g. TERM=xterm-256color");
+  }
+  WriteError("hostset: TERM=");
+  WriteError(term);
+  return Refuse(" names no terminal that can place the cursor, so the editor cannot be drawn; ",
+                "set TERM to the terminal's type, e.g. TERM=xterm-256color");
+}
+
 int ExitCode(Outcome outcome) {
   if (outcome == Outcome::Failed) return 128 + PendingSignal();
   return 0;
@@ -39,11 +53,17 @@ int ExitCode(Outcome outcome) {
 }  // namespace
 
 int RunEditor(EditorState& editor, int argc, char** argv) {
-  TerminalSize size{};
-  if (!TerminalFitsScreen(STDOUT_FILENO, size)) {
-    TextBuilder shown;
-    shown.AppendNumber(size.columns).Append(" x ").AppendNumber(size.rows);
-    return Refuse("the terminal must be at least 80 x 25 to show the editor; it is ", shown.View());
+  const ConsoleTerminal found = FoundTerminal();
+  switch (EditorScreenFit(found, isatty(STDIN_FILENO) != 0)) {
+    case ScreenFit::Fits:
+      break;
+    case ScreenFit::TooSmall: {
+      TextBuilder shown;
+      shown.AppendNumber(found.size.columns).Append(" x ").AppendNumber(found.size.rows);
+      return Refuse("the terminal must be at least 80 x 24 to show the editor; it is ", shown.View());
+    }
+    case ScreenFit::UnknownTerm:
+      return RefuseTerm();
   }
   // A load that fails has said why; starting without the table would
   // overwrite it at the next save.

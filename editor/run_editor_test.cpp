@@ -1,8 +1,6 @@
 #include "editor/run_editor.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,36 +71,6 @@ TEST_F(RunEditorTest, AnUnreadableHostDatEndsTheRunAtOnce) {
   EXPECT_EQ(Run(dir + "/"), 1);
   EXPECT_EQ(TakeFailureReports(), ": cannot read HOST.DAT in " + dir + ": Is a directory\n");
   EXPECT_TRUE(CurrentScreen() == before);
-}
-
-TEST_F(RunEditorTest, ASmallTerminalEndsTheRunAtOnce) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(slave, 0);
-  winsize size{};
-  size.ws_row = 24;
-  size.ws_col = 80;
-  ASSERT_EQ(ioctl(slave, TIOCSWINSZ, &size), 0);
-
-  const ScreenModel before = CurrentScreen();
-  const int standardOutput = dup(STDOUT_FILENO);
-  ASSERT_GE(standardOutput, 0);
-  ASSERT_EQ(dup2(slave, STDOUT_FILENO), STDOUT_FILENO);
-  ::testing::internal::CaptureStderr();
-  const int code = Run(dir + "/");
-  const std::string errors = ::testing::internal::GetCapturedStderr();
-  ASSERT_EQ(dup2(standardOutput, STDOUT_FILENO), STDOUT_FILENO);
-  close(standardOutput);
-  close(slave);
-  close(master);
-
-  EXPECT_EQ(code, 1);
-  EXPECT_EQ(errors, "hostset: the terminal must be at least 80 x 25 to show the editor; it is 80 x 24\n");
-  EXPECT_TRUE(CurrentScreen() == before);
-  EXPECT_NE(access((dir + "/HOST.DAT").c_str(), F_OK), 0);
 }
 
 }  // namespace

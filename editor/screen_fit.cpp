@@ -1,11 +1,7 @@
 #include "editor/screen_fit.h"
 
-#include <unistd.h>
-
-#include "console/screen_model.h"
-
-bool TerminalFitsScreen(int fd, TerminalSize& size) {
-  if (isatty(fd) == 0) return true;
-  size = ReadTerminalSize(fd);
-  return size.rows >= kScreenRows && size.columns >= kScreenColumns;
+ScreenFit EditorScreenFit(const ConsoleTerminal& found, bool keysFromTerminal) {
+  if (!found.terminal || found.holdsScreen) return ScreenFit::Fits;
+  if (!found.addressable) return keysFromTerminal ? ScreenFit::UnknownTerm : ScreenFit::Fits;
+  return ScreenFit::TooSmall;
 }

@@ -1,8 +1,17 @@
-// Whether the user's terminal can show the 80 x 25 editor screen.
+// Whether hostset can draw its screen where the console found standard
+// output. Every screen it draws leaves row 25 empty, so 24 rows will do.
 #pragma once
 
-#include "console/terminal_caps.h"
+#include "console/console.h"
 
-// True when `fd` is no terminal (nothing is drawn live there) or a terminal
-// of at least 80 x 25; its size is left in `size` when it is a terminal.
-bool TerminalFitsScreen(int fd, TerminalSize& size);
+inline constexpr int kEditorRows = 24;
+
+enum class ScreenFit {
+  Fits,          // a live terminal, or none (the screen is text at the end)
+  TooSmall,      // a terminal of fewer than 80 columns or kEditorRows rows
+  UnknownTerm,   // keys and screen on a terminal that TERM does not describe
+};
+
+// keysFromTerminal: standard input is a terminal, so the user would type
+// at a screen that cannot be drawn.
+ScreenFit EditorScreenFit(const ConsoleTerminal& found, bool keysFromTerminal);
