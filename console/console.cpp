@@ -176,9 +176,11 @@ void ResumeAfterStop(ConsoleState& console) {
   WaitForForeground(TerminalFd());
   if (!InForeground(TerminalFd())) return;  // an interrupt came first: the program ends
   console.away = false;
+  // Echo first, as at the start: it saves the echo the shell had.
+  const bool live = console.mode == ConsoleMode::LiveTerminal;
+  if (live && console.screen.opened) SilenceEcho(STDOUT_FILENO);
   if (console.keyboard.OnTerminal()) EnterRawInput(STDIN_FILENO);
-  if (console.mode != ConsoleMode::LiveTerminal) return;
-  if (console.screen.opened) SilenceEcho(STDOUT_FILENO);
+  if (!live) return;
   TakeResize();
   console.size = ReadTerminalSize(STDOUT_FILENO);
   console.tooSmall = !HoldsScreen(console, console.size);
@@ -226,11 +228,14 @@ void Changed(ConsoleState& console) {
   Present(console);
 }
 
+// In colours where terminfo says how.
 void WriteScreenText(ConsoleState& console) {
-  const std::string text = ScreenText(console.screen);
-  if (text.empty()) return;
   console.output.clear();
-  console.charset.AppendText(console.output, text);
+  if (console.addressable) {
+    AppendColouredScreenText(console.output, console.screen, console.caps, console.charset);
+  } else {
+    console.charset.AppendText(console.output, ScreenText(console.screen));
+  }
   WriteAll(STDOUT_FILENO, console.output);
 }
 

@@ -11,9 +11,6 @@
 
 namespace {
 
-// This screen's colours (0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta,
-// 6 yellow, 7 white) by ANSI number.
-constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // A burst of bells in one frame sounds as one anyway.
 constexpr int kMostBellsPerFrame = 3;
 
@@ -204,7 +201,7 @@ class Painter {
       if (attribute.blink) out_ += caps_.blink;
     }
     if ((plain_ || attribute.colour != attribute_.colour) && caps_.colors >= 8) {
-      AppendForeground(out_, caps_, kAnsiColour[attribute.colour & 7]);
+      AppendForeground(out_, caps_, AnsiColourOf(attribute.colour));
     }
     plain_ = false;
     attribute_ = attribute;

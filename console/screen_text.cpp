@@ -13,31 +13,67 @@ bool RowIsBlank(const ScreenModel& screen, int row) {
   return true;
 }
 
-void AppendRow(const ScreenModel& screen, int row, std::string& text) {
-  const size_t start = text.size();
-  for (int column = 1; column <= kScreenColumns; ++column) {
-    const Cell& cell = screen.At(row, column);
-    if (cell.kind == CellKind::Lead && column < kScreenColumns) {
-      AppendUtf8(text, PairGlyph(cell.byte, screen.At(row, column + 1).byte));
-      ++column;  // the trail cell
-    } else if (cell.kind == CellKind::Single) {
-      AppendUtf8(text, SingleGlyph(cell.byte));
-    } else {
-      AppendUtf8(text, kReplacementGlyph);  // a half without its partner
-    }
+int LastTextRow(const ScreenModel& screen) {
+  int lastRow = kScreenRows;
+  while (lastRow > 0 && RowIsBlank(screen, lastRow)) --lastRow;
+  return lastRow;
+}
+
+int LastTextColumn(const ScreenModel& screen, int row) {
+  int column = kScreenColumns;
+  while (column > 0 && screen.At(row, column).IsBlank()) --column;
+  return column;
+}
+
+// The character that starts at column, as UTF-8; the columns it takes.
+int AppendCell(const ScreenModel& screen, int row, int column, std::string& text) {
+  const Cell& cell = screen.At(row, column);
+  if (cell.kind == CellKind::Lead && column < kScreenColumns) {
+    AppendUtf8(text, PairGlyph(cell.byte, screen.At(row, column + 1).byte));
+    return 2;
   }
-  size_t end = text.size();
-  while (end > start && text[end - 1] == ' ') --end;
-  text.resize(end);
+  AppendUtf8(text, cell.kind == CellKind::Single ? SingleGlyph(cell.byte) : kReplacementGlyph);  // else a half alone
+  return 1;
+}
+
+void AppendRow(const ScreenModel& screen, int row, std::string& text) {
+  const int last = LastTextColumn(screen, row);
+  for (int column = 1; column <= last;) column += AppendCell(screen, row, column, text);
   text += '\n';
 }
 
 }  // namespace
 
 std::string ScreenText(const ScreenModel& screen) {
-  int lastRow = kScreenRows;
-  while (lastRow > 0 && RowIsBlank(screen, lastRow)) --lastRow;
+  const int lastRow = LastTextRow(screen);
   std::string text;
   for (int row = 1; row <= lastRow; ++row) AppendRow(screen, row, text);
   return text;
+}
+
+// Blanks keep whatever colour is set: only characters change it.
+void AppendColouredScreenText(std::string& out, const ScreenModel& screen, const TerminalCaps& caps,
+                              const OutputCharset& charset) {
+  const bool colours = caps.colors >= 8;
+  const int lastRow = LastTextRow(screen);
+  std::string run;
+  for (int row = 1; row <= lastRow; ++row) {
+    int colour = -1;
+    const int last = LastTextColumn(screen, row);
+    for (int column = 1; column <= last;) {
+      const Cell& cell = screen.At(row, column);
+      const int cellColour = cell.attribute.colour & 7;
+      if (colours && !cell.IsBlank() && cellColour != colour) {
+        charset.AppendText(out, run);
+        run.clear();
+        AppendForeground(out, caps, AnsiColourOf(cellColour));
+        colour = cellColour;
+      }
+      column += AppendCell(screen, row, column, run);
+    }
+    charset.AppendText(out, run);
+    run.clear();
+    if (colour >= 0) out += caps.sgr0;
+    out += '\n';
+  }
 }

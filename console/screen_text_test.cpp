@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "console/screen_ops.h"
 #include "console/screen_writer.h"
 #include "console/sjis.h"
+#include "console/test_terminal.h"
 
 namespace {
 
@@ -47,6 +49,27 @@ TEST(ScreenText, GraphicsAreNotPartOfIt) {
   ScreenModel screen;
   for (int x = 0; x < kPlaneWidth; ++x) screen.SetDot(x, 8, 1);
   EXPECT_EQ(ScreenText(screen), "");
+}
+
+// For a terminal too small to draw on: the text in its colours, each row's
+// colours ended, blanks left in whatever colour is set.
+TEST(ScreenText, ColouredTextChangesColourOnlyWhereACharacterNeedsIt) {
+  ScreenModel screen;
+  SetTextColor(screen, 2);
+  WriteText(screen, "A ");
+  SetTextColor(screen, 6);
+  WriteText(screen, " B" + Sjis("表") + "   \n\n");
+  SetTextColor(screen, 15);  // reverse white: the colour is still white
+  WriteText(screen, "x");
+  std::string out;
+  TerminalCaps caps = TestCaps();
+  AppendColouredScreenText(out, screen, caps, OutputCharset::ForCodeset("UTF-8"));
+  EXPECT_EQ(out, "\x1b[32mA  \x1b[33mB表\x1b[m\n\n\x1b[37mx\x1b[m\n");
+
+  caps.colors = 0;
+  out.clear();
+  AppendColouredScreenText(out, screen, caps, OutputCharset::ForCodeset("UTF-8"));
+  EXPECT_EQ(out, ScreenText(screen));
 }
 
 }  // namespace

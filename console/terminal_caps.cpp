@@ -102,3 +102,8 @@ void AppendCursorAddress(std::string& out, const TerminalCaps& caps, int row, in
 void AppendForeground(std::string& out, const TerminalCaps& caps, int ansiColour) {
   AppendParameterized(out, caps, caps.setaf, ansiColour);
 }
+
+int AnsiColourOf(int colour) {
+  static constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kAnsiColour[colour & 7];
+}

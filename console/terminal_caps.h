@@ -42,3 +42,6 @@ TerminalSize ReadTerminalSize(int fd);
 
 void AppendCursorAddress(std::string& out, const TerminalCaps& caps, int row, int column);
 void AppendForeground(std::string& out, const TerminalCaps& caps, int ansiColour);
+// This screen's colour (0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta,
+// 6 yellow, 7 white) by its ANSI number.
+int AnsiColourOf(int colour);

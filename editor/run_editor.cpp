@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "editor/dispatch.h"
@@ -39,10 +40,8 @@ int RefuseTerm() {
     return Refuse("TERM is not set, so the editor cannot be drawn; ",
                   "set TERM to the terminal's type, e.g. TERM=xterm-256color");
   }
-  WriteError("hostset: TERM=");
-  WriteError(term);
-  return Refuse(" names no terminal that can place the cursor, so the editor cannot be drawn; ",
-                "set TERM to the terminal's type, e.g. TERM=xterm-256color");
+  const std::string reason = std::string("TERM=") + term + " names no terminal that can place the cursor, ";
+  return Refuse(reason, "so the editor cannot be drawn; set TERM to the terminal's type, e.g. TERM=xterm-256color");
 }
 
 int ExitCode(Outcome outcome) {

@@ -81,7 +81,7 @@ std::string ReadFile(const std::string& path) {
 bool TmuxSession::Available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
 TmuxSession::TmuxSession(const std::string& dir, const std::string& command, const std::string& after,
-                         const std::string& term) {
+                         const std::string& term, int columns, int rows) {
   static std::atomic<int> sessions{0};
   socket_ = "keys_" + std::to_string(getpid()) + "_" + std::to_string(sessions++);
   char pattern[] = "/tmp/tmux_harness.XXXXXX";
@@ -97,7 +97,8 @@ TmuxSession::TmuxSession(const std::string& dir, const std::string& command, con
          << "echo $code > " << exitFile << ".new && mv " << exitFile << ".new " << exitFile << "\n"
          << "exec sleep 3600\n";
   script.close();
-  Tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "harness", "sh " + Quoted(controlDir_ + "/run.sh")});
+  Tmux({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows), "-s", "harness",
+        "sh " + Quoted(controlDir_ + "/run.sh")});
   started_ = Tmux({"list-panes", "-t", "harness", "-F", "ok"}).rfind("ok", 0) == 0;
 }
 

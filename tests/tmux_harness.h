@@ -12,10 +12,11 @@
 class TmuxSession {
  public:
   // Runs `command` (a shell command line) in `dir` with LC_ALL=C.UTF-8 and
-  // TERM=`term`; then `after` (a shell command line, run on the same
-  // terminal in `dir`, e.g. "stty -a > modes.txt"), once the program ended.
+  // TERM=`term`, in a window of columns x rows; then `after` (a shell
+  // command line, run on the same terminal in `dir`, e.g.
+  // "stty -a > modes.txt"), once the program ended.
   TmuxSession(const std::string& dir, const std::string& command, const std::string& after = "",
-              const std::string& term = "screen");
+              const std::string& term = "screen", int columns = 80, int rows = 25);
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
