@@ -54,10 +54,12 @@ bool EnterRawInput(int fd) {
 void AllowSignalKeys(bool allow) {
   termios modes{};
   if (!savedModes.saved || tcgetattr(savedModes.fd, &modes) != 0) return;
+  // Keys typed meanwhile stay queued through a stop (NOFLSH); Ctrl-\ stays a key.
   if (allow) {
-    modes.c_lflag |= ISIG;
+    modes.c_lflag |= ISIG | NOFLSH;
+    modes.c_cc[VQUIT] = _POSIX_VDISABLE;
   } else {
-    modes.c_lflag &= static_cast<tcflag_t>(~ISIG);
+    modes.c_lflag &= static_cast<tcflag_t>(~(ISIG | NOFLSH));
   }
   tcsetattr(savedModes.fd, TCSANOW, &modes);
 }
