@@ -236,6 +236,35 @@ TEST_F(WindowTmux, HostsetStopsWithTheShellsModesAndComesBackWhole) {
   }
 }
 
+// bg continues it where it may not touch the terminal: it waits, its
+// modes and the shell's lines left alone, until fg.
+TEST_F(WindowTmux, HostsetContinuedInTheBackgroundWaitsForTheForeground) {
+  dir.Write("HOST.DAT", SessionHostDat("25", "10"));
+  TmuxSession tmux(dir.Path(),
+                   "set -m\n" + kHostset +
+                       "\nbg\nsleep 0.5\nstty -a > background.txt\necho IN-BACKGROUND\n"
+                       "while [ ! -e go ]; do sleep 0.1; done\nfg",
+                   "stty -a > modes.txt");
+  ASSERT_TRUE(tmux.Started());
+  ASSERT_TRUE(tmux.WaitForText("PC-VAN")) << tmux.Capture();
+  const std::string shown = tmux.WaitForSettledScreen();
+  tmux.SendKeys({"C-z"});
+  ASSERT_TRUE(tmux.WaitForText("IN-BACKGROUND")) << tmux.Capture();
+  Sleep(300);
+  EXPECT_NE(tmux.Capture().find("IN-BACKGROUND"), std::string::npos) << tmux.Capture();
+  ExpectShellModes(dir.Read("background.txt"));
+  EXPECT_EQ(tmux.WaitForExit(100), -1);
+
+  dir.Write("go", "");
+  ASSERT_TRUE(WaitForTextGone(tmux, "IN-BACKGROUND")) << tmux.Capture();
+  EXPECT_EQ(tmux.WaitForSettledScreen(), shown);
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText("Ｙ／Ｎ")) << tmux.Capture();
+  tmux.SendKeys({"y"});
+  EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.Capture();
+  ExpectShellModes(dir.Read("modes.txt"));
+}
+
 // ratemark reads no keys: Ctrl-Z in its terminal is the terminal's SIGTSTP.
 // The log is a pipe the test writes, so the run lasts as long as needed.
 TEST_F(WindowTmux, RatemarkStopsWithTheShellsModesAndComesBackWhole) {
@@ -291,6 +320,8 @@ TEST_F(WindowTmux, AWindowTooSmallShowsANoticeAndKeysWait) {
   ASSERT_TRUE(tmux.WaitForText("Make the window 80 x 24 or larger")) << tmux.Capture();
   tmux.SendKeys({"C-c"});
   EXPECT_EQ(tmux.WaitForExit(), 130) << tmux.Capture();
+  EXPECT_NE(tmux.Capture().find("ＮＴＴﾃﾚﾎｰﾀﾞｲ"), std::string::npos) << tmux.Capture();  // the screen as text
+  EXPECT_EQ(tmux.Capture().find("Make the window"), std::string::npos) << tmux.Capture();
   EXPECT_EQ(dir.Read("HOST.DAT"), SessionHostDat("25", "10"));
 }
 
