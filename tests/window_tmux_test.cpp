@@ -95,13 +95,16 @@ pid_t PaneProgram(const TmuxSession& tmux) {
   return child;
 }
 
-// True once the pane's program has its own SIGTSTP handler, within five
-// seconds: a Ctrl-Z before that would stop it without a word to the console.
-bool WaitForStopHandler(const TmuxSession& tmux) {
+// True once the pane's program is `name` (not the shell's child before its
+// exec) and has its own SIGTSTP handler, within five seconds: a Ctrl-Z
+// before that would not reach the console.
+bool WaitForStopHandler(const TmuxSession& tmux, const std::string& name) {
   for (int waited = 0; waited < 5000; waited += 50) {
     std::ifstream status("/proc/" + std::to_string(PaneProgram(tmux)) + "/status");
+    bool named = false;
     for (std::string line; std::getline(status, line);) {
-      if (line.rfind("SigCgt:", 0) != 0) continue;
+      if (line == "Name:\t" + name) named = true;
+      if (!named || line.rfind("SigCgt:", 0) != 0) continue;
       if ((std::stoull(line.substr(7), nullptr, 16) >> (SIGTSTP - 1) & 1) != 0) return true;
     }
     Sleep(50);
@@ -278,7 +281,7 @@ TEST_F(WindowTmux, RatemarkStopsWithTheShellsModesAndComesBackWhole) {
   };
   TmuxSession tmux(dir.Path(), "set -m\n" + kRatemark + "\n" + kStopThenContinue, "stty -a > modes.txt");
   ASSERT_TRUE(tmux.Started());
-  ASSERT_TRUE(WaitForStopHandler(tmux));
+  ASSERT_TRUE(WaitForStopHandler(tmux, "ratemark"));
   tmux.SendKeys({"C-z"});
   Line("96/07/22 14:00:00");  // the stop is taken between lines
   Line("96/07/23 14:00:00");
