@@ -282,21 +282,37 @@ TEST_F(WindowTmux, RatemarkStopsWithTheShellsModesAndComesBackWhole) {
   TmuxSession tmux(dir.Path(), "set -m\n" + kRatemark + "\n" + kStopThenContinue, "stty -a > modes.txt");
   ASSERT_TRUE(tmux.Started());
   ASSERT_TRUE(WaitForStopHandler(tmux, "ratemark"));
-  tmux.SendKeys({"C-z"});
-  Line("96/07/22 14:00:00");  // the stop is taken between lines
+  // A line is taken once the next has come; a frame goes out once 33 ms
+  // have passed since the last.
+  Line("96/07/22 14:00:00");
   Line("96/07/23 14:00:00");
+  Sleep(100);
+  Line("96/07/24 14:00:00");
+  ASSERT_TRUE(tmux.WaitForText("1996年 7月")) << tmux.Capture();
+  tmux.SendKeys({"C-z"});
+  Line("96/07/25 14:00:00");  // the stop is taken at the next line
   ASSERT_TRUE(tmux.WaitForText("STOPPED-HERE")) << tmux.Capture();
+  const std::string stopped = tmux.Capture();
+  EXPECT_GT(LineWith(stopped, "STOPPED-HERE"), LineWith(stopped, "1996年 7月")) << stopped;
+  EXPECT_EQ(LineWith(stopped, "1996年 7月"), 0) << stopped;
   ExpectShellModes(dir.Read("stopped.txt"));
 
-  // Drawn whole again: what the shell wrote meanwhile is gone.
+  // Drawn whole again: what the shell wrote meanwhile is gone, the day is back.
+  {
+    std::ofstream pane(tmux.PaneFormat("#{pane_tty}"));
+    pane << "\x1b[H\x1b[2JSCRIBBLE" << std::flush;
+  }
+  ASSERT_TRUE(tmux.WaitForText("SCRIBBLE")) << tmux.Capture();
   dir.Write("go", "");
-  ASSERT_TRUE(WaitForTextGone(tmux, "STOPPED-HERE")) << tmux.Capture();
-  EXPECT_EQ(tmux.WaitForSettledScreen().find("Stopped"), std::string::npos) << tmux.Capture();
+  ASSERT_TRUE(WaitForTextGone(tmux, "SCRIBBLE")) << tmux.Capture();
+  const std::string back = tmux.WaitForSettledScreen();
+  EXPECT_EQ(LineWith(back, "1996年 7月"), 0) << back;
+  EXPECT_EQ(LastLineWithText(back), 0) << back;
   close(log);
   EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.Capture();
   const std::string end = tmux.Capture();
-  EXPECT_EQ(LineWith(end, "1996年 7月23日"), 0) << end;  // the last day's header, in the first's place
-  EXPECT_NE(end.find("合計　￥         80 円"), std::string::npos) << end;
+  EXPECT_EQ(LineWith(end, "1996年 7月25日"), 0) << end;  // the last day's header, in the first's place
+  EXPECT_NE(end.find("合計　￥        160 円"), std::string::npos) << end;
   ExpectShellModes(dir.Read("modes.txt"));
 }
 
