@@ -12,24 +12,50 @@ bool IsToday(const RatemarkRun& run) {
   return run.callYear == run.todayYear && run.callMonth == run.todayMonth && run.callDay == run.todayDay;
 }
 
-// "%d年%2d月%2d日\n"
-void ShowDateHeader(RatemarkRun& run) {
-  if (run.headerShown && run.headerYear == run.callYear && run.headerMonth == run.callMonth &&
-      run.headerDay == run.callDay)
-    return;
-  run.headerShown = true;
-  run.headerYear = run.callYear;
-  run.headerMonth = run.callMonth;
-  run.headerDay = run.callDay;
+// "%d年%2d月%2d日\n" in row 1, the held row kept.
+void WriteDateHeader(int16_t year, int16_t month, int16_t day) {
   const RatemarkTexts& texts = Texts();
   TextBuilder header;
-  header.AppendNumber(run.callYear).Append(texts.year);
-  header.AppendNumber(run.callMonth, 2).Append(texts.month);
-  header.AppendNumber(run.callDay, 2).Append(texts.day).Append("\n");
+  header.AppendNumber(year).Append(texts.year);
+  header.AppendNumber(month, 2).Append(texts.month);
+  header.AppendNumber(day, 2).Append(texts.day).Append("\n");
   TextPosition held = GetTextPosition();
   SetTextPosition(1, 1);
   Print(header.View());
   SetTextPosition(held.row, 1);
+}
+
+void WriteDeferredHeader(void* context) {
+  const auto& run = *static_cast<const RatemarkRun*>(context);
+  WriteDateHeader(run.headerYear, run.headerMonth, run.headerDay);
+}
+
+// A four-digit year and two-column month and day: the cells every header
+// of a log's dates fills.
+bool PlainShape(int16_t year, int16_t month, int16_t day) {
+  return year >= 1000 && year <= 9999 && month >= 0 && month <= 99 && day >= 0 && day <= 99;
+}
+
+// Headers of one shape fill the same cells, so one written over another
+// leaves nothing of it: of a stretch of them only the first and the last
+// need writing. The first is written at once, since it may fall over a
+// line's double-byte characters.
+void ShowDateHeader(RatemarkRun& run) {
+  if (run.headerShown && run.headerYear == run.callYear && run.headerMonth == run.callMonth &&
+      run.headerDay == run.callDay)
+    return;
+  bool first = !run.headerShown || !PlainShape(run.headerYear, run.headerMonth, run.headerDay) ||
+               !PlainShape(run.callYear, run.callMonth, run.callDay);
+  // Written at once, it is preceded by any header still deferred.
+  if (first) WriteDateHeader(run.callYear, run.callMonth, run.callDay);
+  run.headerShown = true;
+  run.headerYear = run.callYear;
+  run.headerMonth = run.callMonth;
+  run.headerDay = run.callDay;
+  if (!first) {
+    DeferScreenWork(WriteDeferredHeader, &run);
+    ShowDueFrame();
+  }
 }
 
 }  // namespace

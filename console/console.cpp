@@ -79,12 +79,28 @@ struct ConsoleState {
   Keyboard keyboard;
   void (*beforeKey)(int keysTaken) = nullptr;
   int keysTaken = 0;
+  void (*deferredWork)(void*) = nullptr;  // see DeferScreenWork
+  void* deferredContext = nullptr;
 };
 
 // Never destroyed, so EndConsole can run from atexit in any order.
-ConsoleState& Console() {
+ConsoleState& State() {
   static ConsoleState* const state = new ConsoleState();
   return *state;
+}
+
+void RunDeferredWork(ConsoleState& console) {
+  void (*work)(void*) = console.deferredWork;
+  console.deferredWork = nullptr;
+  work(console.deferredContext);
+}
+
+// Every operation comes here first, so deferred work is done before
+// anything else reaches or reads the screen.
+ConsoleState& Console() {
+  ConsoleState& console = State();
+  if (console.deferredWork != nullptr) RunDeferredWork(console);
+  return console;
 }
 
 // Signals come without SA_RESTART, so a write may stop early or fail with EINTR.
@@ -388,6 +404,19 @@ void RefreshScreen() {
 }
 
 void AttendConsole() { Attend(Console()); }
+
+void DeferScreenWork(void (*work)(void*), void* context) {
+  ConsoleState& console = State();
+  console.deferredWork = work;
+  console.deferredContext = context;
+}
+
+void ShowDueFrame() {
+  ConsoleState& console = State();
+  if (!DrawsLive(console) || console.deferredWork == nullptr) return;
+  if (NowMs() - console.lastFrameMs < kFrameIntervalMs) return;
+  RunDeferredWork(console);  // the changes it makes draw the frame now due
+}
 
 const ScreenModel& CurrentScreen() { return Console().screen; }
 

@@ -92,6 +92,13 @@ void SetTestInput(std::string_view bytes);
 // screen can be looked at where the program waits; the count starts again
 // at each call. Null: nothing runs.
 void SetBeforeKey(void (*beforeKey)(int keysTaken));
+// Screen work that nobody could tell from doing it now, put off: work(context)
+// runs once, before anything else reaches or reads the screen, before a
+// frame is drawn and at the end. A later call replaces work not yet done.
+void DeferScreenWork(void (*work)(void*), void* context);
+// On a live terminal, draws a frame (deferred work first) if one is due, so
+// a long stretch of deferred work still shows; does nothing otherwise.
+void ShowDueFrame();
 
 // The screen as the program has drawn it so far; for tests.
 const ScreenModel& CurrentScreen();
