@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 // The run keeps one matcher; ratemark as a whole must stay under 8 MB.
 static_assert(sizeof(HostMatcher) < 1200 * 1024);
@@ -29,80 +30,154 @@ int16_t MatchHostPlain(const HostTable& table, const char* line,
   return kNoHost;
 }
 
-void HostMatcher::ClassifyBytes(const HostTable& table) {
-  std::fill(std::begin(byteClass_), std::end(byteClass_), 0);
-  classCount_ = 1;
-  for (const HostEntry& entry : table.entries) {
-    for (size_t i = 0; i < NameLength(entry); ++i) {
-      uint8_t& byteClass = byteClass_[static_cast<unsigned char>(entry.centerName[i])];
-      if (byteClass == 0) byteClass = static_cast<uint8_t>(classCount_++);
+namespace {
+
+using State = uint16_t;
+constexpr State kRootState = 0;
+
+// The automaton while it is built: one row of byte classes per state, 0
+// (the root, which is never a child) for a missing trie edge.
+struct Trie {
+  explicit Trie(size_t classes) : classCount(classes), next(classes, kRootState), lowest{kNoHost} {}
+
+  State& Next(State state, uint8_t byteClass) { return next[state * classCount + byteClass]; }
+
+  void AddName(const uint8_t* classes, size_t length, int16_t index) {
+    State state = kRootState;
+    for (size_t i = 0; i < length; ++i) {
+      if (Next(state, classes[i]) == kRootState) {
+        State child = static_cast<State>(lowest.size());
+        next.resize(next.size() + classCount, kRootState);
+        lowest.push_back(kNoHost);
+        Next(state, classes[i]) = child;
+      }
+      state = Next(state, classes[i]);
     }
+    // Names come in index order, so the first of equal names keeps its place.
+    lowest[state] = std::min(lowest[state], index);
   }
-}
 
-void HostMatcher::Clear() {
-  stateCount_ = 1;
-  std::fill(next_, next_ + classCount_, kRoot);
-  lowestIndex_[kRoot] = kNoHost;
-  failure_[kRoot] = kRoot;
-}
-
-void HostMatcher::AddName(const char* name, size_t length, int16_t index) {
-  State state = kRoot;
-  for (size_t i = 0; i < length; ++i) {
-    unsigned char byte = static_cast<unsigned char>(name[i]);
-    // Only the root is never a child, so kRoot marks a missing trie edge.
-    if (Next(state, byte) == kRoot) {
-      State child = static_cast<State>(stateCount_++);
-      std::fill(next_ + child * classCount_, next_ + (child + 1) * classCount_, kRoot);
-      lowestIndex_[child] = kNoHost;
-      Next(state, byte) = child;
+  // Breadth first, so a state's failure target is complete before the state.
+  void LinkFailures() {
+    std::vector<State> failure(lowest.size(), kRootState);
+    std::vector<State> queue;
+    for (size_t c = 0; c < classCount; ++c) {
+      State child = Next(kRootState, static_cast<uint8_t>(c));
+      if (child != kRootState) queue.push_back(child);
     }
-    state = Next(state, byte);
-  }
-  // Names come in index order, so the first of equal names keeps its place.
-  lowestIndex_[state] = std::min(lowestIndex_[state], index);
-}
-
-// Breadth first, so a state's failure target is complete before the state.
-void HostMatcher::LinkFailures() {
-  State queue[kMaxStates];
-  size_t head = 0;
-  size_t tail = 0;
-  for (size_t c = 0; c < classCount_; ++c) {
-    State child = next_[kRoot * classCount_ + c];
-    if (child == kRoot) continue;
-    failure_[child] = kRoot;
-    queue[tail++] = child;
-  }
-  while (head < tail) {
-    State state = queue[head++];
-    State fallback = failure_[state];
-    lowestIndex_[state] = std::min(lowestIndex_[state], lowestIndex_[fallback]);
-    for (size_t c = 0; c < classCount_; ++c) {
-      State& child = next_[state * classCount_ + c];
-      if (child == kRoot) {
-        child = next_[fallback * classCount_ + c];
-      } else {
-        failure_[child] = next_[fallback * classCount_ + c];
-        queue[tail++] = child;
+    for (size_t head = 0; head < queue.size(); ++head) {
+      State state = queue[head];
+      State fallback = failure[state];
+      lowest[state] = std::min(lowest[state], lowest[fallback]);
+      for (size_t c = 0; c < classCount; ++c) {
+        State& child = Next(state, static_cast<uint8_t>(c));
+        State fallbackNext = Next(fallback, static_cast<uint8_t>(c));
+        if (child == kRootState) {
+          child = fallbackNext;
+        } else {
+          failure[child] = fallbackNext;
+          queue.push_back(child);
+        }
       }
     }
   }
+
+  size_t classCount;
+  std::vector<State> next;
+  std::vector<int16_t> lowest;
+};
+
+// Sixteen bytes, compared with one byte in each lane at once.
+typedef unsigned char Block __attribute__((vector_size(16)));
+typedef signed char BlockMask __attribute__((vector_size(16)));
+
+using Splats = unsigned char[HostMatcher::kBlockSize];
+
+// Whether any of the block's bytes is one of the first `count` splats.
+template <size_t count>
+bool AnyOf(const unsigned char* bytes, const Splats* splats) {
+  Block block;
+  std::memcpy(&block, bytes, sizeof block);
+  BlockMask hits = {};
+  for (size_t k = 0; k < count; ++k) {
+    Block splat;
+    std::memcpy(&splat, splats[k], sizeof splat);
+    hits |= block == splat;
+  }
+  uint64_t halves[2];
+  std::memcpy(halves, &hits, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
 }
 
+// Where the first block that may hold one of the splats' bytes starts, or
+// `length` when none does.
+template <size_t count>
+size_t SkipBlocks(const unsigned char* bytes, size_t i, size_t length, const Splats* splats) {
+  constexpr size_t kSize = sizeof(Block);
+  while (i + kSize <= length && !AnyOf<count>(bytes + i, splats)) i += kSize;
+  // The last block may reach back over bytes already seen.
+  if (i + kSize > length && length >= kSize && !AnyOf<count>(bytes + length - kSize, splats))
+    return length;
+  return i;
+}
+
+}  // namespace
+
 void HostMatcher::Build(const HostTable& table) {
-  ClassifyBytes(table);
-  Clear();
+  uint8_t byteClass[256] = {};
+  size_t classCount = 1;
+  for (const HostEntry& entry : table.entries) {
+    for (size_t i = 0; i < NameLength(entry); ++i) {
+      uint8_t& c = byteClass[static_cast<unsigned char>(entry.centerName[i])];
+      if (c == 0) c = static_cast<uint8_t>(classCount++);
+    }
+  }
+  Trie trie(classCount);
   std::fill(std::begin(firstBytes_), std::end(firstBytes_), false);
   for (int16_t i = 0; i < kHostCount; ++i) {
     const HostEntry& entry = table.entries[i];
     size_t length = NameLength(entry);
-    AddName(entry.centerName, length, i);
+    uint8_t classes[kNameLength];
+    for (size_t k = 0; k < length; ++k) classes[k] = byteClass[static_cast<unsigned char>(entry.centerName[k])];
+    trie.AddName(classes, length, i);
     if (length == 0) break;  // matches every line: no later entry can win
     firstBytes_[static_cast<unsigned char>(entry.centerName[0])] = true;
   }
-  LinkFailures();
+  trie.LinkFailures();
+
+  stateCount_ = trie.lowest.size();
+  for (size_t c = 0; c < classCount; ++c) {
+    for (size_t state = 0; state < stateCount_; ++state)
+      next_[c * stateCount_ + state] = trie.next[state * classCount + c];
+  }
+  for (size_t b = 0; b < 256; ++b) classStart_[b] = static_cast<uint32_t>(byteClass[b] * stateCount_);
+  std::copy(trie.lowest.begin(), trie.lowest.end(), lowestIndex_);
+
+  // Unused splats repeat the first, so a test of all of a group is right.
+  comparedCount_ = 0;
+  for (size_t b = 0; b < 256; ++b) {
+    if (!firstBytes_[b]) continue;
+    if (comparedCount_ < kMostComparedFirstBytes) std::memset(splats_[comparedCount_], static_cast<int>(b), kBlockSize);
+    ++comparedCount_;
+  }
+  for (size_t k = comparedCount_; k < kMostComparedFirstBytes; ++k)
+    std::memcpy(splats_[k], splats_[0], kBlockSize);
+}
+
+// The first byte at or after `from` that starts a name, or `length`.
+size_t HostMatcher::SkipToFirstByte(const unsigned char* bytes, size_t from, size_t length) const {
+  size_t i = from;
+  if (comparedCount_ <= 2) {
+    i = SkipBlocks<2>(bytes, i, length, splats_);
+  } else if (comparedCount_ <= 4) {
+    i = SkipBlocks<4>(bytes, i, length, splats_);
+  } else if (comparedCount_ <= kMostComparedFirstBytes) {
+    i = SkipBlocks<kMostComparedFirstBytes>(bytes, i, length, splats_);
+  } else {
+    while (i + 8 <= length && !AnyOfEightStartsName(bytes + i)) i += 8;
+  }
+  while (i < length && !firstBytes_[bytes[i]]) ++i;
+  return i;
 }
 
 int16_t HostMatcher::Match(const char* line, size_t length) const {
@@ -110,23 +185,19 @@ int16_t HostMatcher::Match(const char* line, size_t length) const {
   const auto* bytes = reinterpret_cast<const unsigned char*>(line);
   int16_t best = lowestIndex_[kRoot];
   size_t i = 0;
-  while (i < length && best > 0) {
-    if (i + 8 <= length && !AnyStartsName(bytes + i)) {
-      i += 8;
-      continue;
-    }
-    if (!firstBytes_[bytes[i]]) {
-      ++i;
-      continue;
-    }
+  while (best > 0 && i < length) {
+    i = SkipToFirstByte(bytes, i, length);
+    if (i == length) break;
     // Back at the root, no name that began at or before i is under way, and
     // the byte that brought it back starts none: skipping on loses nothing.
     State state = kRoot;
     do {
-      state = next_[state * classCount_ + byteClass_[bytes[i]]];
-      best = std::min(best, lowestIndex_[state]);
-      ++i;
-    } while (state != kRoot && i < length && best > 0);
+      state = next_[classStart_[bytes[i++]] + state];
+      if (lowestIndex_[state] < best) {
+        best = lowestIndex_[state];
+        if (best == 0) return 0;  // nothing comes before entry 0
+      }
+    } while (state != kRoot && i < length);
   }
   return best;
 }

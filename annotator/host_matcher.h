@@ -14,15 +14,17 @@ int16_t MatchHostPlain(const HostTable& table, const char* line, size_t length);
 
 // All 100 names searched in one pass over the line: an Aho-Corasick
 // automaton as a full transition table. Bytes that occur in no name share
-// one class, so the rows are short and the table stays in the cache. The
+// one class, so the table is small and stays in the cache; it is laid out
+// by class, so the step from one state to the next is a single load. The
 // automaton only runs from a byte that is the first byte of some name, and
-// until it falls back to the root; elsewhere a table test per byte, eight
-// bytes at a time, is all. About 1 MB at most: static storage or the heap.
+// until it falls back to the root; elsewhere the line is skipped sixteen
+// or eight bytes at a time. About 1 MB at most: static storage or the heap.
 class HostMatcher {
  public:
   // The longest name text a centerName field can hold.
   static constexpr size_t kNameLength = sizeof(HostEntry::centerName) - 1;
   static constexpr size_t kMaxStates = kHostCount * kNameLength + 1;
+  static constexpr size_t kBlockSize = 16;  // bytes skipped at once
 
   // A matcher not yet built matches no line.
   HostMatcher() = default;
@@ -36,18 +38,12 @@ class HostMatcher {
  private:
   using State = uint16_t;
   static constexpr State kRoot = 0;
+  // Up to this many different first bytes are looked for by comparing
+  // sixteen bytes with each at once; more are looked up byte by byte.
+  static constexpr size_t kMostComparedFirstBytes = 8;
 
-  void Clear();
-  void AddName(const char* name, size_t length, int16_t index);
-  void LinkFailures();
-  void ClassifyBytes(const HostTable& table);
-  State& Next(State state, unsigned char byte) {
-    return next_[state * classCount_ + byteClass_[byte]];
-  }
-
-  // Whether any of eight bytes is the first of a name: one test for most
-  // of a line's bytes.
-  bool AnyStartsName(const unsigned char* eight) const {
+  size_t SkipToFirstByte(const unsigned char* bytes, size_t from, size_t length) const;
+  bool AnyOfEightStartsName(const unsigned char* eight) const {
     return firstBytes_[eight[0]] | firstBytes_[eight[1]] | firstBytes_[eight[2]] |
            firstBytes_[eight[3]] | firstBytes_[eight[4]] | firstBytes_[eight[5]] |
            firstBytes_[eight[6]] | firstBytes_[eight[7]];
@@ -55,18 +51,20 @@ class HostMatcher {
 
   // Whether a byte is the first of some name that can still win.
   bool firstBytes_[256] = {};
+  // Each first byte in all sixteen bytes, if there are few enough.
+  unsigned char splats_[kMostComparedFirstBytes][kBlockSize] = {};
+  size_t comparedCount_ = 0;  // above kMostComparedFirstBytes: look them up
 
-  // 0 until built; rows of states beyond the count are never read.
+  // 0 until built; entries of states beyond the count are never read.
   size_t stateCount_ = 0;
-  // The class of every byte: 0 for bytes of no name, 1 and up for the
-  // others. A name holds no zero byte, so 255 classes of bytes are enough.
-  uint8_t byteClass_[256] = {};
-  size_t classCount_ = 1;
-  // next_[state * classCount_ + class]: the state after reading a byte of
-  // that class, failures folded in.
+  // The class of every byte times stateCount_: 0 for bytes of no name,
+  // 1 and up for the others. A name holds no zero byte, so 255 classes of
+  // bytes are enough.
+  uint32_t classStart_[256] = {};
+  // next_[classStart_[byte] + state]: the state after reading the byte,
+  // failures folded in.
   State next_[kMaxStates * 256];
   // The lowest index of a name that ends at the state, directly or through
   // its failure links; the root holds the lowest empty name's index.
   int16_t lowestIndex_[kMaxStates];
-  State failure_[kMaxStates];
 };
