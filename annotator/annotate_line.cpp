@@ -36,6 +36,14 @@ int32_t FieldNumber(const RatemarkRun& run, size_t column, size_t width) {
   return ReadPlainNumber(field.data(), field.size());
 }
 
+// A two-byte field, read without a call when it holds two digits.
+[[gnu::always_inline]] inline int32_t TwoByteNumber(const RatemarkRun& run, size_t column) {
+  const char* field = run.lineBuffer + column;
+  if (column + 2 <= run.lineLength && IsDigit(field[0]) && IsDigit(field[1]))
+    return (field[0] - '0') * 10 + (field[1] - '0');
+  return FieldNumber(run, column, 2);
+}
+
 int16_t CallHour(const RatemarkRun& run) {
   std::string_view field = Field(run, 31, 2);
   if (TwoDigits(field)) return static_cast<int16_t>(TwoDigitValue(field));
@@ -43,9 +51,9 @@ int16_t CallHour(const RatemarkRun& run) {
 }
 
 void ReadCallDate(RatemarkRun& run) {
-  run.callYear = FullYear(FieldNumber(run, 22, 2));
-  run.callMonth = static_cast<int16_t>(FieldNumber(run, 25, 2));
-  run.callDay = static_cast<int16_t>(FieldNumber(run, 28, 2));
+  run.callYear = FullYear(TwoByteNumber(run, 22));
+  run.callMonth = static_cast<int16_t>(TwoByteNumber(run, 25));
+  run.callDay = static_cast<int16_t>(TwoByteNumber(run, 28));
 }
 
 // ZQT's two raw forms: 68 bytes, or 67 with the duration one column to the
@@ -77,9 +85,9 @@ void Normalise(RatemarkRun& run) {
 }
 
 void ReadDuration(RatemarkRun& run) {
-  uint32_t hours = static_cast<uint32_t>(FieldNumber(run, kDurationColumn, 2));
-  uint32_t minutes = static_cast<uint32_t>(FieldNumber(run, kDurationColumn + 3, 2));
-  uint32_t seconds = static_cast<uint32_t>(FieldNumber(run, kDurationColumn + 6, 2));
+  uint32_t hours = static_cast<uint32_t>(TwoByteNumber(run, kDurationColumn));
+  uint32_t minutes = static_cast<uint32_t>(TwoByteNumber(run, kDurationColumn + 3));
+  uint32_t seconds = static_cast<uint32_t>(TwoByteNumber(run, kDurationColumn + 6));
   run.callDuration = hours * 3600 + minutes * 60 + seconds;
 }
 
@@ -119,8 +127,8 @@ void AnnotateLine(RatemarkRun& run) {
     std::memset(run.lineBuffer + kNormalLength, 0, sizeof run.lineBuffer - kNormalLength);
     run.lineLength = kNormalLength;
   }
-  run.callRate = SelectTariff(run.hostTable, run.hostIndex, CallHour(run), run.callYear,
-                              run.callMonth, run.callDay);
+  run.callRate = run.hostRates.Select(run.hostIndex, CallHour(run), run.callYear, run.callMonth,
+                                      run.callDay);
   run.callCharge = 0;
   const RatemarkTexts& texts = Texts();
   if (run.callRate == kNoRate) {

@@ -69,7 +69,7 @@ FileResult LoadHostTable(RatemarkRun& run) {
   if (FileResult opened = reader.Open(run.hostFileName); !opened.Ok()) return opened;
   const FileResult read = ReadHostTable(reader, run.hostTable);
   reader.Close();
-  if (read.Ok()) run.hostMatcher.Build(run.hostTable);
+  if (read.Ok()) BuildHostLookups(run);
   return read;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "annotator/host_matcher.h"
+#include "annotator/host_rates.h"
 #include "hosttable/host_table.h"
 
 inline constexpr int kMonthSlots = 13;  // 0 collects month 0 and damaged months
@@ -26,6 +27,7 @@ struct RatemarkRun {
   int16_t todayYear, todayMonth, todayDay;
   HostTable hostTable;
   HostMatcher hostMatcher;
+  HostRates hostRates;
   MonthTotal monthTotals[kMonthSlots];
   // The current line; its length is kept, so a zero byte in a line is data.
   char lineBuffer[80];
@@ -51,3 +53,6 @@ struct RatemarkRun {
 
 // A two-digit year: below 80 it is 20yy, otherwise 19yy.
 int16_t FullYear(int32_t twoDigitYear);
+
+// The matcher and the rates, from the host table.
+void BuildHostLookups(RatemarkRun& run);

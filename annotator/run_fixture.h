@@ -36,7 +36,7 @@ inline std::unique_ptr<RatemarkRun> MakeRun(std::initializer_list<TestHost> host
   }
   run->hostTable.nttClosingDay = nttDay;
   run->hostTable.newCarrierClosingDay = newCarrierDay;
-  run->hostMatcher.Build(run->hostTable);
+  BuildHostLookups(*run);
   return run;
 }
 

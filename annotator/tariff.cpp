@@ -108,13 +108,20 @@ float SelectTariff(const HostTable& table, int16_t hostIndex, int16_t hour, int1
                    int16_t month, int16_t day) {
   if (hostIndex < 0 || hostIndex >= kHostCount) return kNoRate;
   const HostEntry& host = table.entries[hostIndex];
-  const bool ntt = IsNttCarrier(host);
-  const float code = ntt ? host.nttSeconds : host.newCarrierSeconds;
-  if (code == 0.0f) return kNoRate;
-
+  if (HostCode(host) == 0.0f) return kNoRate;
   // Holidays are priced like evenings all day long.
   if (hour > 7 && hour < 19 && IsHoliday(year, month, day)) hour = 19;
+  return SelectTariffAtHour(host, hour);
+}
 
+float HostCode(const HostEntry& host) {
+  return IsNttCarrier(host) ? host.nttSeconds : host.newCarrierSeconds;
+}
+
+float SelectTariffAtHour(const HostEntry& host, int16_t hour) {
+  const bool ntt = IsNttCarrier(host);
+  const float code = HostCode(host);
+  if (code == 0.0f) return kNoRate;
   if (const TariffRow* row = FindRow(kFlatRateRows, code)) return RateOfBand(*row, hour);
   if (ntt) {
     if (const TariffRow* row = FindRow(kNttRows, code)) return RateOfBand(*row, hour);

@@ -27,6 +27,13 @@ inline constexpr int32_t kMaxCharge = 99999990;
 float SelectTariff(const HostTable& table, int16_t hostIndex, int16_t hour, int16_t year,
                    int16_t month, int16_t day);
 
+// The seconds code of the host's carrier.
+float HostCode(const HostEntry& host);
+
+// SelectTariff for a host with a code, holidays aside: the rate of the
+// hour's band. It depends on the band of the hour alone.
+float SelectTariffAtHour(const HostEntry& host, int16_t hour);
+
 // 10 yen for every started callRate seconds of callDuration, exactly, capped
 // at kMaxCharge. A rate that is not positive (or +inf, or NaN) costs 0.
 int32_t ComputeCharge(float callRate, uint32_t callDuration);

@@ -1,0 +1,42 @@
+// Every host's rate in each time band, found once from its entry, and the
+// holidays of each month a log names, found once per month: pricing a call
+// then searches nothing and gives SelectTariff's answer. Day band 8..18,
+// evening 19..22, night everything else.
+#pragma once
+
+#include <cstdint>
+
+#include "hosttable/host_table.h"
+
+class HostRates {
+ public:
+  void Build(const HostTable& table);
+
+  // SelectTariff(table, hostIndex, hour, year, month, day) of the table built from.
+  float Select(int16_t hostIndex, int16_t hour, int16_t year, int16_t month, int16_t day);
+
+  // IsNttCarrier of entry hostIndex, 0 to 99.
+  bool IsNtt(int16_t hostIndex) const { return hosts_[hostIndex].ntt; }
+
+ private:
+  enum Band { kDayBand, kEveningBand, kNightBand, kBands };
+
+  struct Host {
+    bool ntt;
+    bool hasCode;
+    float rate[kBands];
+  };
+
+  bool Holiday(int16_t year, int16_t month, int16_t day);
+
+  Host hosts_[kHostCount];
+
+  // Years a log's two digits give, months 0 to 12 and days 0 to 63; other
+  // dates ask IsHoliday each time.
+  static constexpr int kFirstYear = 1980;
+  static constexpr int kYears = 100;
+  static constexpr int kMonths = 13;
+  static constexpr int kDays = 64;
+  uint64_t holidays_[kYears][kMonths];  // bit d: day d is a holiday
+  bool monthKnown_[kYears][kMonths];
+};
