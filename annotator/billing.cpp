@@ -44,8 +44,7 @@ void AssignBillingMonth(RatemarkRun& run) {
   if (run.hostIndex == kNoHost) return;
   bool billed = run.callCharge != 0 || LineContains(run, Texts().flatRateMark);
   if (!billed) return;
-  const HostEntry& host = run.hostTable.entries[run.hostIndex];
-  bool ntt = IsNttCarrier(host);
+  bool ntt = run.hostRates.IsNtt(run.hostIndex);
   int16_t closingDay = ntt ? run.hostTable.nttClosingDay : run.hostTable.newCarrierClosingDay;
   int month = run.callMonth + MonthShift(ntt, closingDay, run.callDay);
   if (month > 12) month -= 12;

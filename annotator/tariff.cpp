@@ -73,7 +73,14 @@ __extension__ typedef unsigned __int128 Wide;
 
 constexpr uint64_t kMaxUnits = kMaxCharge / 10;
 
-uint64_t CeilDiv(uint64_t n, uint64_t d) { return n / d + (n % d != 0 ? 1 : 0); }
+uint64_t CeilDiv(uint64_t n, uint64_t d) {
+  // A 32-bit division is much the quicker, and every logged duration fits.
+  if (n <= UINT32_MAX && d <= UINT32_MAX) {
+    uint32_t n32 = static_cast<uint32_t>(n), d32 = static_cast<uint32_t>(d);
+    return n32 / d32 + (n32 % d32 != 0 ? 1 : 0);
+  }
+  return n / d + (n % d != 0 ? 1 : 0);
+}
 
 // Started units for a rate that neither integer path handles. A float is
 // mantissa x 2^exponent with a whole mantissa below 2^24, so D / R is

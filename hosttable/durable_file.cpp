@@ -30,7 +30,7 @@ FileResult DurableFile::Create(const char* path, mode_t mode) {
 
 void DurableFile::Write(std::string_view bytes) {
   while (!bytes.empty() && error_ == 0) {
-    if (used_ == kBufferSize && !Flush()) return;
+    if (used_ == kBufferSize) HandOver();
     size_t count = bytes.size() < kBufferSize - used_ ? bytes.size() : kBufferSize - used_;
     std::memcpy(buffer_ + used_, bytes.data(), count);
     used_ += count;
@@ -38,26 +38,21 @@ void DurableFile::Write(std::string_view bytes) {
   }
 }
 
+void DurableFile::HandOver() {
+  writer_.Hand(fd_, buffer_, used_);
+  buffer_ = buffer_ == buffers_[0] ? buffers_[1] : buffers_[0];
+  used_ = 0;
+}
+
 bool DurableFile::Flush() {
-  size_t done = 0;
-  while (done < used_ && error_ == 0) {
-    ssize_t n = write(fd_, buffer_ + done, used_ - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      // A write that takes nothing names no error, but cannot go on either.
-      if (n == 0) errno = EIO;
-      NoteFailure();
-    }
-  }
+  if (error_ == 0 && !WriteFully(fd_, buffer_, used_)) NoteFailure();
   used_ = 0;
   return error_ == 0;
 }
 
 FileResult DurableFile::Finish() {
   if (fd_ < 0) return {error_ != 0 ? error_ : EBADF};
+  if (!writer_.Finish()) NoteFailure();
   Flush();
   if (error_ == 0 && fsync(fd_) != 0) NoteFailure();
   if (close(fd_) != 0) NoteFailure();
@@ -66,6 +61,7 @@ FileResult DurableFile::Finish() {
 }
 
 void DurableFile::Abandon() {
+  writer_.Finish();  // nothing may write to the descriptor once it is closed
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   if (!path_.empty()) unlink(path_.c_str());

@@ -1,7 +1,7 @@
 // A file written fresh and made durable before it takes the place of
 // another, so that a complete copy of the data is on disk at every moment.
-// Writes are buffered; the first failure sticks, with its errno, and is
-// reported by Finish.
+// Writes are buffered, and full buffers written on a thread of their own;
+// the first failure sticks, with its errno, and is reported by Finish.
 #pragma once
 
 #include <sys/types.h>
@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "hosttable/background_writer.h"
 #include "hosttable/file_result.h"
 
 class DurableFile {
@@ -46,14 +47,18 @@ class DurableFile {
 
  private:
   bool Flush();
+  void HandOver();
   void NoteFailure();  // keeps the errno of the first failure
 
-  static constexpr size_t kBufferSize = 64 * 1024;
+  static constexpr size_t kBufferSize = 256 * 1024;
   int fd_ = -1;
   int error_ = 0;  // errno of the first failure
   std::string path_;
   size_t used_ = 0;
-  char buffer_[kBufferSize];
+  // One buffer is filled while the writer may be writing the other.
+  char buffers_[2][kBufferSize];
+  char* buffer_ = buffers_[0];
+  BackgroundWriter writer_;
 };
 
 // Renames `from` over `to` in one atomic step and syncs the directory. Only

@@ -1,0 +1,92 @@
+#include "hosttable/background_writer.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+BackgroundWriter::~BackgroundWriter() { Finish(); }
+
+void BackgroundWriter::Hand(int fd, const char* bytes, size_t size) {
+  if (!thread_.joinable()) {
+    fd_ = fd;
+    stopping_ = false;
+    // Started with every signal blocked, so that none is taken here.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    thread_ = std::thread(&BackgroundWriter::Run, this);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  }
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return pending_ == nullptr; });
+  pending_ = bytes;
+  pendingSize_ = size;
+  changed_.notify_all();
+}
+
+bool BackgroundWriter::Finish() {
+  if (thread_.joinable()) {
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return pending_ == nullptr; });
+      stopping_ = true;
+      changed_.notify_all();
+    }
+    thread_.join();
+  }
+  if (failed_) errno = error_;
+  return !failed_;
+}
+
+void BackgroundWriter::Run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return pending_ != nullptr || stopping_; });
+    if (pending_ == nullptr) return;
+    const char* bytes = pending_;
+    size_t size = pendingSize_;
+    lock.unlock();
+    WriteAll(bytes, size);
+    lock.lock();
+    pending_ = nullptr;
+    changed_.notify_all();
+  }
+}
+
+bool WriteFully(int fd, const char* bytes, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = write(fd, bytes + done, size - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+  }
+  return true;
+}
+
+void BackgroundWriter::WriteAll(const char* bytes, size_t size) {
+  if (failed_) return;
+  if (!WriteFully(fd_, bytes, size)) {
+    failed_ = true;
+    error_ = errno;
+    return;
+  }
+  written_ += size;
+  StartWriteback();
+}
+
+// A stretch at a time, so that the final sync has little left to wait for.
+void BackgroundWriter::StartWriteback() {
+  if (written_ - writebackFrom_ < kWritebackStretch) return;
+  sync_file_range(fd_, static_cast<off_t>(writebackFrom_), static_cast<off_t>(written_ - writebackFrom_),
+                  SYNC_FILE_RANGE_WRITE);
+  writebackFrom_ = written_;
+}
