@@ -36,23 +36,23 @@ bool PlainShape(int16_t year, int16_t month, int16_t day) {
   return year >= 1000 && year <= 9999 && month >= 0 && month <= 99 && day >= 0 && day <= 99;
 }
 
-// Headers of one shape fill the same cells, so one written over another
-// leaves nothing of it: of a stretch of them only the first and the last
-// need writing. The first is written at once, since it may fall over a
-// line's double-byte characters.
+// A header is written left to right, so it leaves no half of a double-byte
+// character in its own cells, and headers of one shape fill the same cells:
+// one written over another leaves nothing of it. So of a stretch of them
+// only the last needs writing, when the screen is next looked at.
 void ShowDateHeader(RatemarkRun& run) {
   if (run.headerShown && run.headerYear == run.callYear && run.headerMonth == run.callMonth &&
       run.headerDay == run.callDay)
     return;
-  bool first = !run.headerShown || !PlainShape(run.headerYear, run.headerMonth, run.headerDay) ||
-               !PlainShape(run.callYear, run.callMonth, run.callDay);
+  bool now = !PlainShape(run.callYear, run.callMonth, run.callDay) ||
+             (run.headerShown && !PlainShape(run.headerYear, run.headerMonth, run.headerDay));
   // Written at once, it is preceded by any header still deferred.
-  if (first) WriteDateHeader(run.callYear, run.callMonth, run.callDay);
+  if (now) WriteDateHeader(run.callYear, run.callMonth, run.callDay);
   run.headerShown = true;
   run.headerYear = run.callYear;
   run.headerMonth = run.callMonth;
   run.headerDay = run.callDay;
-  if (!first) {
+  if (!now) {
     DeferScreenWork(WriteDeferredHeader, &run);
     ShowDueFrame();
   }
