@@ -10,15 +10,14 @@
 #include <ctime>
 
 #include "annotator/access_log_reader.h"
-#include "annotator/annotate_line.h"
 #include "annotator/billing.h"
+#include "annotator/line_path.h"
 #include "console/console.h"
 #include "hosttable/case_blind_name.h"
 #include "hosttable/durable_file.h"
 #include "hosttable/failure_report.h"
 #include "signals/interrupt.h"
 #include "annotator/ratemark_texts.h"
-#include "annotator/show_line.h"
 #include "annotator/summary.h"
 #include "hosttable/text_reader.h"
 
@@ -86,15 +85,6 @@ void TakeToday(RatemarkRun& run, const FixedToday* today) {
   run.todayYear = FullYear(local.tm_year % 100);
   run.todayMonth = static_cast<int16_t>(local.tm_mon + 1);
   run.todayDay = static_cast<int16_t>(local.tm_mday);
-}
-
-void ProcessCall(RatemarkRun& run, DurableFile& copy) {
-  AnnotateLine(run);
-  copy.WriteLine({run.lineBuffer, run.lineLength});
-  ShowLine(run);
-  run.grandTotal += run.callCharge;
-  AssignBillingMonth(run);
-  AccumulateCall(run);
 }
 
 using Status = AccessLogReader::Status;
