@@ -17,7 +17,8 @@ constexpr size_t kPricedMarkColumn = kPricedLength - 1;
 bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
 
 // The bytes of a field that lie within the line; beyond it there are none.
-std::string_view Field(const RatemarkRun& run, size_t column, size_t width) {
+template <class Call>
+std::string_view Field(const Call& run, size_t column, size_t width) {
   if (column >= run.lineLength) return {};
   size_t count = run.lineLength - column < width ? run.lineLength - column : width;
   return {run.lineBuffer + column, count};
@@ -30,27 +31,31 @@ bool TwoDigits(std::string_view field) {
 
 int32_t TwoDigitValue(std::string_view field) { return (field[0] - '0') * 10 + (field[1] - '0'); }
 
-int32_t FieldNumber(const RatemarkRun& run, size_t column, size_t width) {
+template <class Call>
+int32_t FieldNumber(const Call& run, size_t column, size_t width) {
   std::string_view field = Field(run, column, width);
   if (TwoDigits(field)) return TwoDigitValue(field);
   return ReadPlainNumber(field.data(), field.size());
 }
 
 // A two-byte field, read without a call when it holds two digits.
-[[gnu::always_inline]] inline int32_t TwoByteNumber(const RatemarkRun& run, size_t column) {
+template <class Call>
+[[gnu::always_inline]] inline int32_t TwoByteNumber(const Call& run, size_t column) {
   const char* field = run.lineBuffer + column;
   if (column + 2 <= run.lineLength && IsDigit(field[0]) && IsDigit(field[1]))
     return (field[0] - '0') * 10 + (field[1] - '0');
   return FieldNumber(run, column, 2);
 }
 
-int16_t CallHour(const RatemarkRun& run) {
+template <class Call>
+int16_t CallHour(const Call& run) {
   std::string_view field = Field(run, 31, 2);
   if (TwoDigits(field)) return static_cast<int16_t>(TwoDigitValue(field));
   return static_cast<int16_t>(ReadSignedNumber(field.data(), field.size()));
 }
 
-void ReadCallDate(RatemarkRun& run) {
+template <class Call>
+void ReadCallDate(Call& run) {
   run.callYear = FullYear(TwoByteNumber(run, 22));
   run.callMonth = static_cast<int16_t>(TwoByteNumber(run, 25));
   run.callDay = static_cast<int16_t>(TwoByteNumber(run, 28));
@@ -66,7 +71,8 @@ constexpr size_t kRaw67DurationColumn = 59;
 constexpr size_t kDurationColumn = 51;  // of the normal form, after a blank
 
 // Both raw forms lose their nine bytes; the rest moves up in place.
-void Normalise(RatemarkRun& run) {
+template <class Call>
+void Normalise(Call& run) {
   char* line = run.lineBuffer;
   bool raw68 = run.lineLength == kRaw68Length && line[kPricedMarkColumn] != ' ' &&
                line[kPricedMarkColumn] != kYenSign;
@@ -84,21 +90,24 @@ void Normalise(RatemarkRun& run) {
   run.lineLength = kNormalLength;
 }
 
-void ReadDuration(RatemarkRun& run) {
+template <class Call>
+void ReadDuration(Call& run) {
   uint32_t hours = static_cast<uint32_t>(TwoByteNumber(run, kDurationColumn));
   uint32_t minutes = static_cast<uint32_t>(TwoByteNumber(run, kDurationColumn + 3));
   uint32_t seconds = static_cast<uint32_t>(TwoByteNumber(run, kDurationColumn + 6));
   run.callDuration = hours * 3600 + minutes * 60 + seconds;
 }
 
-void AppendField(RatemarkRun& run, std::string_view field) {
+template <class Call>
+void AppendField(Call& run, std::string_view field) {
   std::memcpy(run.lineBuffer + run.lineLength, field.data(), field.size());
   run.lineLength += field.size();
 }
 
 // The charge right-aligned in eight bytes, then the yen sign. A charge has
 // at most eight digits.
-void AppendChargeField(RatemarkRun& run) {
+template <class Call>
+void AppendChargeField(Call& run) {
   char* field = run.lineBuffer + run.lineLength;
   std::memset(field, ' ', kFieldLength - 1);
   field[kFieldLength - 1] = kYenSign;
@@ -111,11 +120,11 @@ void AppendChargeField(RatemarkRun& run) {
   run.lineLength += kFieldLength;
 }
 
-}  // namespace
-
-void AnnotateLine(RatemarkRun& run) {
+// Both the run's own line and a line annotated apart from it.
+template <class Call>
+void Annotate(Call& run, const HostMatcher& matcher, HostRates& rates) {
   ReadCallDate(run);
-  run.hostIndex = run.hostMatcher.Match(run.lineBuffer, run.lineLength);
+  run.hostIndex = matcher.Match(run.lineBuffer, run.lineLength);
   Normalise(run);
   ReadDuration(run);
   run.callRate = 0;
@@ -127,8 +136,7 @@ void AnnotateLine(RatemarkRun& run) {
     std::memset(run.lineBuffer + kNormalLength, 0, sizeof run.lineBuffer - kNormalLength);
     run.lineLength = kNormalLength;
   }
-  run.callRate = run.hostRates.Select(run.hostIndex, CallHour(run), run.callYear, run.callMonth,
-                                      run.callDay);
+  run.callRate = rates.Select(run.hostIndex, CallHour(run), run.callYear, run.callMonth, run.callDay);
   run.callCharge = 0;
   const RatemarkTexts& texts = Texts();
   if (run.callRate == kNoRate) {
@@ -144,3 +152,9 @@ void AnnotateLine(RatemarkRun& run) {
     AppendChargeField(run);
   }
 }
+
+}  // namespace
+
+void AnnotateLine(RatemarkRun& run) { Annotate(run, run.hostMatcher, run.hostRates); }
+
+void AnnotateLine(CallLine& line, const HostMatcher& matcher, HostRates& rates) { Annotate(line, matcher, rates); }

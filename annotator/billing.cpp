@@ -10,9 +10,9 @@ namespace {
 
 // Most lines hold no mark at all: looking for its first byte alone rules
 // them out fastest.
-bool LineContains(const RatemarkRun& run, const std::string& text) {
-  const char* end = run.lineBuffer + run.lineLength;
-  for (const char* p = run.lineBuffer; p + text.size() <= end; ++p) {
+bool LineContains(std::string_view line, const std::string& text) {
+  const char* end = line.data() + line.size();
+  for (const char* p = line.data(); p + text.size() <= end; ++p) {
     p = static_cast<const char*>(std::memchr(p, text[0], static_cast<size_t>(end - p)));
     if (p == nullptr || p + text.size() > end) return false;
     if (std::memcmp(p, text.data(), text.size()) == 0) return true;
@@ -40,9 +40,23 @@ void ClearMonthTotals(RatemarkRun& run) {
   std::memset(run.monthTotals, 0, sizeof run.monthTotals);
 }
 
-void AssignBillingMonth(RatemarkRun& run) {
+PlanMarks FindPlanMarks(const char* line, size_t length) {
+  const std::string_view text(line, length);
+  const RatemarkTexts& texts = Texts();
+  PlanMarks marks{LineContains(text, texts.flatRateMark), false, false};
+  if (!marks.any) return marks;  // every plan mark begins with it
+  marks.plan1800 = LineContains(text, texts.plan1800Marks[0]) || LineContains(text, texts.plan1800Marks[1]);
+  marks.plan3600 = LineContains(text, texts.plan3600Marks[0]) || LineContains(text, texts.plan3600Marks[1]);
+  return marks;
+}
+
+void AssignBillingMonth(RatemarkRun& run) { AssignBillingMonth(run, FindPlanMarks(run.lineBuffer, run.lineLength)); }
+
+void AccumulateCall(RatemarkRun& run) { AccumulateCall(run, FindPlanMarks(run.lineBuffer, run.lineLength)); }
+
+void AssignBillingMonth(RatemarkRun& run, const PlanMarks& marks) {
   if (run.hostIndex == kNoHost) return;
-  bool billed = run.callCharge != 0 || LineContains(run, Texts().flatRateMark);
+  bool billed = run.callCharge != 0 || marks.any;
   if (!billed) return;
   bool ntt = run.hostRates.IsNtt(run.hostIndex);
   int16_t closingDay = ntt ? run.hostTable.nttClosingDay : run.hostTable.newCarrierClosingDay;
@@ -51,16 +65,12 @@ void AssignBillingMonth(RatemarkRun& run) {
   run.callMonth = static_cast<int16_t>(month);
 }
 
-void AccumulateCall(RatemarkRun& run) {
+void AccumulateCall(RatemarkRun& run, const PlanMarks& marks) {
   // A month outside the table comes from a damaged line; slot 0 keeps it.
   int slot = run.callMonth >= 0 && run.callMonth < kMonthSlots ? run.callMonth : 0;
   MonthTotal& total = run.monthTotals[slot];
   total.chargeYen += run.callCharge;
   total.accessSeconds += run.callDuration;
-  const RatemarkTexts& texts = Texts();
-  if (!LineContains(run, texts.flatRateMark)) return;  // every plan mark begins with it
-  if (LineContains(run, texts.plan1800Marks[0]) || LineContains(run, texts.plan1800Marks[1]))
-    ++total.plan1800Calls;
-  if (LineContains(run, texts.plan3600Marks[0]) || LineContains(run, texts.plan3600Marks[1]))
-    ++total.plan3600Calls;
+  if (marks.plan1800) ++total.plan1800Calls;
+  if (marks.plan3600) ++total.plan3600Calls;
 }

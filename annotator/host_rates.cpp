@@ -1,6 +1,7 @@
 #include "annotator/host_rates.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "annotator/calendar.h"
 #include "annotator/tariff.h"
@@ -15,22 +16,23 @@ void HostRates::Build(const HostTable& table) {
     host.hasCode = HostCode(entry) != 0.0f;
     for (int band = 0; band < kBands; ++band) host.rate[band] = SelectTariffAtHour(entry, kBandHours[band]);
   }
-  std::fill(&monthKnown_[0][0], &monthKnown_[0][0] + kYears * kMonths, false);
+  std::fill(&holidays_[0][0], &holidays_[0][0] + kYears * kMonths, uint64_t{0});
 }
 
 bool HostRates::Holiday(int16_t year, int16_t month, int16_t day) {
   int y = year - kFirstYear;
   if (y < 0 || y >= kYears || month < 0 || month >= kMonths || day < 0 || day >= kDays)
     return IsHoliday(year, month, day);
-  if (!monthKnown_[y][month]) {
-    uint64_t days = 0;
+  std::atomic_ref<uint64_t> bits(holidays_[y][month]);
+  uint64_t days = bits.load(std::memory_order_relaxed);
+  if (days == 0) {
+    days = kMonthKnown;
     for (int16_t d = 0; d < kDays; ++d) {
       if (IsHoliday(year, month, d)) days |= uint64_t{1} << d;
     }
-    holidays_[y][month] = days;
-    monthKnown_[y][month] = true;
+    bits.store(days, std::memory_order_relaxed);
   }
-  return (holidays_[y][month] >> day & 1) != 0;
+  return (days >> day & 1) != 0;
 }
 
 float HostRates::Select(int16_t hostIndex, int16_t hour, int16_t year, int16_t month, int16_t day) {

@@ -12,7 +12,8 @@ class HostRates {
  public:
   void Build(const HostTable& table);
 
-  // SelectTariff(table, hostIndex, hour, year, month, day) of the table built from.
+  // SelectTariff(table, hostIndex, hour, year, month, day) of the table
+  // built from. Safe on several threads at once.
   float Select(int16_t hostIndex, int16_t hour, int16_t year, int16_t month, int16_t day);
 
   // IsNttCarrier of entry hostIndex, 0 to 99.
@@ -31,12 +32,13 @@ class HostRates {
 
   Host hosts_[kHostCount];
 
-  // Years a log's two digits give, months 0 to 12 and days 0 to 63; other
-  // dates ask IsHoliday each time.
+  // Years a log's two digits give, months 0 to 12 and days 0 to 62; other
+  // dates ask IsHoliday each time. A month's bits are found by the first
+  // thread that needs them; finding them twice finds the same.
   static constexpr int kFirstYear = 1980;
   static constexpr int kYears = 100;
   static constexpr int kMonths = 13;
-  static constexpr int kDays = 64;
-  uint64_t holidays_[kYears][kMonths];  // bit d: day d is a holiday
-  bool monthKnown_[kYears][kMonths];
+  static constexpr int kDays = 63;
+  static constexpr uint64_t kMonthKnown = uint64_t{1} << kDays;
+  uint64_t holidays_[kYears][kMonths];  // bit d: day d is a holiday; 0 until known
 };

@@ -90,16 +90,19 @@ void TakeToday(RatemarkRun& run, const FixedToday* today) {
 using Status = AccessLogReader::Status;
 
 // Reads the log to its end, copying into `copy`; End when all went well.
+// The calls taken are finished before anything else is copied.
 Status RunLineLoop(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
+  LinePath calls(run, copy);
   for (;;) {
     if (PendingSignal() != 0) return Status::Interrupted;
     AttendConsole();  // a stop asked for meanwhile
     Status status = log.NextLine(run.lineBuffer, run.lineLength);
+    if (status != Status::Line) calls.Flush();
     switch (status) {
       case Status::Line:
         // Zero bytes after the text, as the line buffer always has them.
         std::memset(run.lineBuffer + run.lineLength, 0, sizeof run.lineBuffer - run.lineLength);
-        ProcessCall(run, copy);
+        calls.Add();
         break;
       case Status::LongLine:
         status = log.CopyLongLine(copy);
