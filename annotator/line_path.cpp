@@ -6,88 +6,23 @@
 #include <csignal>
 #include <cstring>
 
-#include "annotator/billing.h"
 #include "annotator/show_line.h"
+#include "console/console.h"
 #include "hosttable/durable_file.h"
 
 namespace {
 
 // All but the annotating and the search for marks: file order matters to
 // all of it.
-void FinishCall(RatemarkRun& run, DurableFile& copy, const PlanMarks& marks) {
-  copy.WriteLine({run.lineBuffer, run.lineLength});
-  ShowLine(run);
+void FinishCall(RatemarkRun& run, char* line, size_t length, DurableFile& copy, const PlanMarks& marks) {
+  copy.WriteLine({line, length});
+  ShowLine(run, line, length);
   run.grandTotal += run.callCharge;
   AssignBillingMonth(run, marks);
   AccumulateCall(run, marks);
 }
 
-}  // namespace
-
-void ProcessCall(RatemarkRun& run, DurableFile& copy) {
-  AnnotateLine(run);
-  FinishCall(run, copy, FindPlanMarks(run.lineBuffer, run.lineLength));
-}
-
-LinePath::LinePath(RatemarkRun& run, DurableFile& copy) : run_(run), copy_(copy) {
-  unsigned cores = std::thread::hardware_concurrency();
-  threadCount_ = cores > 1 ? std::min<size_t>(cores - 1, kMostThreads) : 0;
-  // Started with every signal blocked, so that the loop's thread takes them.
-  sigset_t all, previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &previous);
-  for (size_t i = 0; i < threadCount_; ++i) threads_[i] = std::thread(&LinePath::Work, this);
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-}
-
-LinePath::~LinePath() {
-  stopping_ = true;
-  {
-    std::lock_guard lock(mutex_);
-    wake_.notify_all();
-  }
-  for (size_t i = 0; i < threadCount_; ++i) threads_[i].join();
-}
-
-void LinePath::Add() {
-  CallLine& line = slots_[filling_][count_[filling_]++].line;
-  std::memcpy(line.lineBuffer, run_.lineBuffer, sizeof line.lineBuffer);
-  line.lineLength = run_.lineLength;
-  if (count_[filling_] == kBatchLines) HandOver();
-}
-
-// The full batch goes to the threads; the one before it is finished while
-// they work.
-void LinePath::HandOver() {
-  if (handedOver_) FinishBatch(1 - filling_);
-  Submit(filling_);
-  handedOver_ = true;
-  filling_ = 1 - filling_;
-  count_[filling_] = 0;
-}
-
-void LinePath::Flush() {
-  if (handedOver_) FinishBatch(1 - filling_);
-  handedOver_ = false;
-  if (count_[filling_] > 0) {
-    Submit(filling_);
-    FinishBatch(filling_);
-  }
-  count_[filling_] = 0;
-}
-
-namespace {
-
-// A job word: its number above bit 32, the batch in bit 31, the count below.
-constexpr uint64_t kJobShift = 32;
-constexpr uint64_t kBatchBit = uint64_t{1} << 31;
-constexpr uint64_t kCountMask = kBatchBit - 1;
-constexpr int kSpins = 1 << 14;  // about as long as reading a batch takes
-
-uint64_t JobNumber(uint64_t job) { return job >> kJobShift; }
-size_t ChunkCount(uint64_t job, size_t chunkLines) {
-  return ((job & kCountMask) + chunkLines - 1) / chunkLines;
-}
+constexpr int kSpins = 1 << 11;  // about as long as reading a batch takes
 
 // A spin that lets the other hyperthread of the core work.
 void Pause() {
@@ -100,76 +35,133 @@ void Pause() {
 
 }  // namespace
 
-void LinePath::Submit(int batch) {
-  uint64_t number = JobNumber(job_.load()) + 1;
-  chunksDone_ = 0;
-  nextChunk_ = number << kJobShift;
-  job_ = number << kJobShift | (batch == 1 ? kBatchBit : 0) | count_[batch];
+LinePath::LinePath(RatemarkRun& run, DurableFile& copy) : run_(run), copy_(copy) {
+  unsigned cores = std::thread::hardware_concurrency();
+  workerCount_ = cores > 2 ? std::min<size_t>(cores - 2, kMostWorkers) : 1;
+  // Started with every signal blocked, so that the loop's thread takes them.
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  for (size_t i = 0; i < workerCount_; ++i) workers_[i] = std::thread(&LinePath::Annotate, this);
+  output_thread_ = std::thread(&LinePath::Output, this);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+LinePath::~LinePath() {
+  stopping_ = true;
+  {
+    std::lock_guard lock(mutex_);
+    wake_.notify_all();
+  }
+  for (size_t i = 0; i < workerCount_; ++i) workers_[i].join();
+  output_thread_.join();
+}
+
+char* LinePath::NextLineBuffer() {
+  size_t at = loop_.filling % kBatches;
+  // The first line of a batch waits until the batch that filled its place
+  // before is finished.
+  if (loop_.count[at] == 0 && loop_.filling >= kBatches) Await(output_, loop_.filling + 1 - kBatches);
+  return taken_[at][loop_.count[at]].text;
+}
+
+void LinePath::Add(size_t length) {
+  size_t at = loop_.filling % kBatches;
+  TakenLine& line = taken_[at][loop_.count[at]++];
+  // Zero bytes after the text, as the line buffer always has them.
+  std::memset(line.text + length, 0, sizeof line.text - length);
+  line.length = length;
+  if (loop_.count[at] == kBatchLines) Submit();
+}
+
+void LinePath::Flush() {
+  if (loop_.count[loop_.filling % kBatches] > 0) Submit();
+  Await(output_, loop_.filling);
+}
+
+// The batch being filled goes to the workers.
+void LinePath::Submit() {
+  size_t at = loop_.filling % kBatches;
+  submitted_[at] = loop_.count[at];
+  done_[at].chunks = 0;
+  ++loop_.filling;
+  loop_.count[loop_.filling % kBatches] = 0;
+  Advance(available_, loop_.filling * kChunksPerBatch);
+}
+
+// Takes and annotates the next chunk handed over; false when there is none.
+bool LinePath::AnnotateChunk() {
+  uint64_t chunk = nextChunk_.load();
+  do {
+    if (chunk >= available_.load()) return false;
+  } while (!nextChunk_.compare_exchange_weak(chunk, chunk + 1));
+  const size_t at = (chunk / kChunksPerBatch) % kBatches;
+  const TakenLine* taken = taken_[at];
+  Slot* slots = slots_[at];
+  const size_t from = chunk % kChunksPerBatch * kChunkLines;
+  const size_t to = std::min(from + kChunkLines, submitted_[at]);
+  for (size_t i = from; i < to; ++i) {
+    CallLine& line = slots[i].line;
+    std::memcpy(line.lineBuffer, taken[i].text, sizeof line.lineBuffer);
+    line.lineLength = taken[i].length;
+    AnnotateLine(line, run_.hostMatcher, run_.hostRates);
+    slots[i].marks = FindPlanMarks(line.lineBuffer, line.lineLength);
+  }
+  if (done_[at].chunks.fetch_add(1) + 1 == kChunksPerBatch) WakeSleepers();
+  return true;
+}
+
+void LinePath::Annotate() {
+  for (;;) {
+    while (AnnotateChunk()) {}
+    Await(available_, nextChunk_.load() + 1);
+    if (stopping_) return;
+  }
+}
+
+void LinePath::Output() {
+  for (uint64_t batch = 0;; ++batch) {
+    const size_t at = batch % kBatches;
+    // Handed over first: till then the count is the last batch's there.
+    Await(available_, (batch + 1) * kChunksPerBatch);
+    Await(done_[at].chunks, kChunksPerBatch);
+    if (stopping_) return;
+    Slot* slots = slots_[at];
+    const size_t lines = submitted_[at];
+    for (size_t i = 0; i < lines; ++i) {
+      CallLine& line = slots[i].line;
+      run_.callYear = line.callYear;
+      run_.callMonth = line.callMonth;
+      run_.callDay = line.callDay;
+      run_.hostIndex = line.hostIndex;
+      run_.callDuration = line.callDuration;
+      run_.callRate = line.callRate;
+      run_.callCharge = line.callCharge;
+      FinishCall(run_, line.lineBuffer, line.lineLength, copy_, slots[i].marks);
+    }
+    AttendConsole();  // a stop asked for meanwhile: the screen is this thread's
+    Advance(output_, batch + 1);
+  }
+}
+
+void LinePath::Advance(std::atomic<uint64_t>& counter, uint64_t value) {
+  counter = value;
+  WakeSleepers();
+}
+
+void LinePath::WakeSleepers() {
   if (sleepers_ > 0) {
     std::lock_guard lock(mutex_);
     wake_.notify_all();
   }
 }
-
-// Takes and annotates one chunk of the job; false when none is left.
-bool LinePath::AnnotateChunk(uint64_t job) {
-  const uint64_t number = JobNumber(job);
-  const size_t chunks = ChunkCount(job, kChunkLines);
-  uint64_t next = nextChunk_.load();
-  size_t chunk;
-  do {
-    if (JobNumber(next) != number) return false;
-    chunk = static_cast<size_t>(next & kCountMask);
-    if (chunk >= chunks) return false;
-  } while (!nextChunk_.compare_exchange_weak(next, next + 1));
-  Slot* slots = slots_[(job & kBatchBit) != 0 ? 1 : 0];
-  size_t from = chunk * kChunkLines;
-  size_t to = std::min<size_t>(from + kChunkLines, job & kCountMask);
-  for (size_t i = from; i < to; ++i) {
-    CallLine& line = slots[i].line;
-    AnnotateLine(line, run_.hostMatcher, run_.hostRates);
-    slots[i].marks = FindPlanMarks(line.lineBuffer, line.lineLength);
+void LinePath::Await(const std::atomic<uint64_t>& counter, uint64_t value) {
+  for (int spin = 0; spin < kSpins; ++spin) {
+    if (counter.load() >= value || stopping_) return;
+    Pause();
   }
-  chunksDone_.fetch_add(1);
-  return true;
-}
-
-void LinePath::FinishBatch(int batch) {
-  const uint64_t job = job_.load();
-  while (AnnotateChunk(job)) {}  // this thread helps with what is left
-  const size_t chunks = ChunkCount(job, kChunkLines);
-  while (chunksDone_.load() != chunks) Pause();  // the last chunks are under way
-  for (size_t i = 0; i < count_[batch]; ++i) {
-    const CallLine& line = slots_[batch][i].line;
-    std::memcpy(run_.lineBuffer, line.lineBuffer, sizeof run_.lineBuffer);
-    run_.lineLength = line.lineLength;
-    run_.callYear = line.callYear;
-    run_.callMonth = line.callMonth;
-    run_.callDay = line.callDay;
-    run_.hostIndex = line.hostIndex;
-    run_.callDuration = line.callDuration;
-    run_.callRate = line.callRate;
-    run_.callCharge = line.callCharge;
-    FinishCall(run_, copy_, slots_[batch][i].marks);
-  }
-}
-
-void LinePath::Work() {
-  uint64_t seen = 0;
-  while (!stopping_) {
-    uint64_t job = job_.load();
-    for (int spin = 0; JobNumber(job) == JobNumber(seen) && spin < kSpins && !stopping_; ++spin) {
-      Pause();
-      job = job_.load();
-    }
-    if (JobNumber(job) == JobNumber(seen)) {
-      std::unique_lock lock(mutex_);
-      ++sleepers_;
-      wake_.wait(lock, [&] { return stopping_ || JobNumber(job_.load()) != JobNumber(seen); });
-      --sleepers_;
-      continue;
-    }
-    seen = job;
-    while (AnnotateChunk(job)) {}
-  }
+  std::unique_lock lock(mutex_);
+  ++sleepers_;
+  wake_.wait(lock, [&] { return counter.load() >= value || stopping_; });
+  --sleepers_;
 }

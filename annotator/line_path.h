@@ -1,7 +1,8 @@
 // What the line loop does with each call it reads: the line annotated,
 // written to the copy, shown, and counted in the totals. Calls are taken in
-// batches; a batch is annotated on several threads while the next one is
-// read, and then written, shown and counted in file order on the caller's.
+// batches, and the work runs in three stages at once: the loop's thread
+// reads a batch, worker threads annotate the one before it, and a thread of
+// its own writes, shows and counts the one before that, in file order.
 #pragma once
 
 #include <atomic>
@@ -17,56 +18,78 @@
 
 class DurableFile;
 
-// One call done at once, on the caller's thread.
-void ProcessCall(RatemarkRun& run, DurableFile& copy);
-
 class LinePath {
  public:
+  // The copy, the console and the run's line and call fields belong to the
+  // path's threads from the first Add until Flush returns.
   LinePath(RatemarkRun& run, DurableFile& copy);
   ~LinePath();
   LinePath(const LinePath&) = delete;
   LinePath& operator=(const LinePath&) = delete;
 
-  // Takes the call in run.lineBuffer / run.lineLength, with zero bytes
-  // after its text.
-  void Add();
-  // Finishes every call taken: before anything else goes to the copy, and
-  // when the loop ends.
+  // Where the next line is to be read, room for 80 bytes; it waits, if it
+  // must, until the line there before is done with.
+  char* NextLineBuffer();
+  // Takes the call read there, without its line end.
+  void Add(size_t length);
+  // Finishes every call taken: before anything else goes to the copy or the
+  // screen, and when the loop ends.
   void Flush();
 
  private:
-  static constexpr size_t kBatchLines = 4096;
-  static constexpr size_t kChunkLines = 256;  // taken by a thread at a time
-  static constexpr size_t kMostThreads = 3;
+  static constexpr size_t kBatches = 6;
+  static constexpr size_t kBatchLines = 1024;
+  static constexpr size_t kChunkLines = 64;  // taken by a worker at a time
+  static constexpr size_t kChunksPerBatch = kBatchLines / kChunkLines;
+  static constexpr size_t kMostWorkers = 3;
 
-  void HandOver();
-  void Submit(int batch);
-  void FinishBatch(int batch);
-  bool AnnotateChunk(uint64_t job);
-  void Work();
-
-  RatemarkRun& run_;
-  DurableFile& copy_;
-  // A line, and its marks found on the thread that annotated it.
+  // A line as read, and as annotated with its marks: apart, so that the
+  // loop's thread writes only what the others only read.
+  struct TakenLine {
+    char text[sizeof RatemarkRun::lineBuffer];
+    size_t length;
+  };
   struct Slot {
     CallLine line;
     PlanMarks marks;
   };
-  Slot slots_[2][kBatchLines];
-  size_t count_[2] = {};
-  int filling_ = 0;          // the batch Add fills
-  bool handedOver_ = false;  // the other batch is being annotated
 
-  std::thread threads_[kMostThreads];
-  size_t threadCount_ = 0;
-  // The batch handed over: its number, the batch and its line count, in
-  // one word so that a thread never mixes up two; 0 before the first.
-  std::atomic<uint64_t> job_{0};
-  // The job's number and the next chunk to take, in one word: a chunk is
-  // taken by one thread and only while its job lasts.
-  std::atomic<uint64_t> nextChunk_{0};
-  std::atomic<size_t> chunksDone_{0};
-  // Threads wait a little for the next job, then sleep.
+  void Submit();
+  bool AnnotateChunk();
+  void Annotate();
+  void Output();
+  void Advance(std::atomic<uint64_t>& counter, uint64_t value);
+  void WakeSleepers();
+  // Waits until the counter reaches the value or the path stops.
+  void Await(const std::atomic<uint64_t>& counter, uint64_t value);
+
+  RatemarkRun& run_;
+  DurableFile& copy_;
+  TakenLine taken_[kBatches][kBatchLines];
+  Slot slots_[kBatches][kBatchLines];
+  // Each thread's own and each counter that threads wait on stands in a
+  // cache line of its own, so that a write to one does not slow the others.
+  // Batches count from 0 in file order; batch n fills taken_[n % kBatches].
+  struct alignas(64) {
+    uint64_t filling = 0;            // the batch Add fills
+    size_t count[kBatches] = {};     // lines taken
+  } loop_;
+  alignas(64) size_t submitted_[kBatches] = {};  // lines handed over
+  alignas(64) std::atomic<uint64_t> output_{0};  // batches written, shown and counted
+  // Chunks count from 0 in file order too, kChunksPerBatch to a batch (the
+  // last of a short batch empty): those of the batches handed over, the
+  // next one a worker takes, and how many of each batch's are done.
+  alignas(64) std::atomic<uint64_t> available_{0};
+  alignas(64) std::atomic<uint64_t> nextChunk_{0};
+  struct alignas(64) DoneCount {
+    std::atomic<uint64_t> chunks{0};
+  };
+  DoneCount done_[kBatches];
+
+  std::thread workers_[kMostWorkers];
+  size_t workerCount_ = 0;
+  std::thread output_thread_;
+  // Threads wait a little, then sleep.
   std::atomic<int> sleepers_{0};
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #include "annotator/access_log_reader.h"
 #include "annotator/billing.h"
@@ -92,17 +93,18 @@ using Status = AccessLogReader::Status;
 // Reads the log to its end, copying into `copy`; End when all went well.
 // The calls taken are finished before anything else is copied.
 Status RunLineLoop(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
-  LinePath calls(run, copy);
+  auto calls = std::make_unique<LinePath>(run, copy);  // too large for the stack
   for (;;) {
     if (PendingSignal() != 0) return Status::Interrupted;
-    AttendConsole();  // a stop asked for meanwhile
-    Status status = log.NextLine(run.lineBuffer, run.lineLength);
-    if (status != Status::Line) calls.Flush();
+    size_t length = 0;
+    Status status = log.NextLine(calls->NextLineBuffer(), length);
+    if (status != Status::Line) {
+      calls->Flush();
+      AttendConsole();  // a stop asked for meanwhile; the calls' thread heeds them till here
+    }
     switch (status) {
       case Status::Line:
-        // Zero bytes after the text, as the line buffer always has them.
-        std::memset(run.lineBuffer + run.lineLength, 0, sizeof run.lineBuffer - run.lineLength);
-        calls.Add();
+        calls->Add(length);
         break;
       case Status::LongLine:
         status = log.CopyLongLine(copy);

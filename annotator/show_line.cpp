@@ -60,12 +60,14 @@ void ShowDateHeader(RatemarkRun& run) {
 
 }  // namespace
 
-void ShowLine(RatemarkRun& run) {
+void ShowLine(RatemarkRun& run) { ShowLine(run, run.lineBuffer, run.lineLength); }
+
+void ShowLine(RatemarkRun& run, char* line, size_t length) {
   if (run.showAllLines || IsToday(run)) {
     run.headerShown = false;
-    run.lineBuffer[run.lineLength] = '\n';
-    Print(std::string_view(run.lineBuffer, run.lineLength + 1));
-    run.lineBuffer[run.lineLength] = '\0';
+    line[length] = '\n';
+    Print(std::string_view(line, length + 1));
+    line[length] = '\0';
   } else {
     ShowDateHeader(run);
   }

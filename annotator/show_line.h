@@ -5,3 +5,6 @@
 #include "annotator/ratemark_run.h"
 
 void ShowLine(RatemarkRun& run);
+// The same for a finished line kept apart from the run's line buffer, with
+// room for a byte after it.
+void ShowLine(RatemarkRun& run, char* line, size_t length);
