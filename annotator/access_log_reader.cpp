@@ -70,9 +70,13 @@ AccessLogReader::Status AccessLogReader::Ensure(size_t count) {
   return Status::Line;
 }
 
+// A line of 79 text bytes and its CR LF is 81 raw bytes; one more decides.
+constexpr size_t kLineLookahead = kLineLimit + 3;
+
+bool AccessLogReader::NextLineReads() const { return end_ - start_ < kLineLookahead && !eof_; }
+
 AccessLogReader::Status AccessLogReader::NextLine(char* text, size_t& length) {
-  // A line of 79 text bytes and its CR LF is 81 raw bytes; one more decides.
-  Status status = Ensure(kLineLimit + 3);
+  Status status = Ensure(kLineLookahead);
   if (status != Status::Line) return status;
   if (start_ == end_) return Status::End;
   size_t scanEnd = end_ - start_ > kLineLimit + 2 ? start_ + kLineLimit + 2 : end_;

@@ -35,6 +35,8 @@ class AccessLogReader {
 
   // Puts a Line's text, without its line end, in `text` (room for 80 bytes).
   Status NextLine(char* text, size_t& length);
+  // Whether NextLine reads the file first, and so may wait.
+  bool NextLineReads() const;
   // After LongLine: copies the line's text, without its line end.
   Status CopyLongLine(DurableFile& out);
   // After EmptyLine: copies every byte from the empty line on, except a

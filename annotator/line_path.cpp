@@ -22,17 +22,6 @@ void FinishCall(RatemarkRun& run, char* line, size_t length, DurableFile& copy, 
   AccumulateCall(run, marks);
 }
 
-constexpr int kSpins = 1 << 11;  // about as long as reading a batch takes
-
-// A spin that lets the other hyperthread of the core work.
-void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#else
-  std::this_thread::yield();
-#endif
-}
-
 }  // namespace
 
 LinePath::LinePath(RatemarkRun& run, DurableFile& copy) : run_(run), copy_(copy) {
@@ -49,10 +38,7 @@ LinePath::LinePath(RatemarkRun& run, DurableFile& copy) : run_(run), copy_(copy)
 
 LinePath::~LinePath() {
   stopping_ = true;
-  {
-    std::lock_guard lock(mutex_);
-    wake_.notify_all();
-  }
+  progress_.Wake();
   for (size_t i = 0; i < workerCount_; ++i) workers_[i].join();
   output_thread_.join();
 }
@@ -74,8 +60,12 @@ void LinePath::Add(size_t length) {
   if (loop_.count[at] == kBatchLines) Submit();
 }
 
-void LinePath::Flush() {
+void LinePath::HandOver() {
   if (loop_.count[loop_.filling % kBatches] > 0) Submit();
+}
+
+void LinePath::Flush() {
+  HandOver();
   Await(output_, loop_.filling);
 }
 
@@ -107,7 +97,7 @@ bool LinePath::AnnotateChunk() {
     AnnotateLine(line, run_.hostMatcher, run_.hostRates);
     slots[i].marks = FindPlanMarks(line.lineBuffer, line.lineLength);
   }
-  if (done_[at].chunks.fetch_add(1) + 1 == kChunksPerBatch) WakeSleepers();
+  if (done_[at].chunks.fetch_add(1) + 1 == kChunksPerBatch) progress_.Wake();
   return true;
 }
 
@@ -146,22 +136,9 @@ void LinePath::Output() {
 
 void LinePath::Advance(std::atomic<uint64_t>& counter, uint64_t value) {
   counter = value;
-  WakeSleepers();
+  progress_.Wake();
 }
 
-void LinePath::WakeSleepers() {
-  if (sleepers_ > 0) {
-    std::lock_guard lock(mutex_);
-    wake_.notify_all();
-  }
-}
 void LinePath::Await(const std::atomic<uint64_t>& counter, uint64_t value) {
-  for (int spin = 0; spin < kSpins; ++spin) {
-    if (counter.load() >= value || stopping_) return;
-    Pause();
-  }
-  std::unique_lock lock(mutex_);
-  ++sleepers_;
-  wake_.wait(lock, [&] { return counter.load() >= value || stopping_; });
-  --sleepers_;
+  progress_.Until([&] { return counter.load() >= value || stopping_; });
 }

@@ -6,15 +6,14 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 
 #include "annotator/annotate_line.h"
 #include "annotator/billing.h"
 #include "annotator/ratemark_run.h"
+#include "hosttable/progress_wait.h"
 
 class DurableFile;
 
@@ -32,6 +31,8 @@ class LinePath {
   char* NextLineBuffer();
   // Takes the call read there, without its line end.
   void Add(size_t length);
+  // Hands the calls taken so far over to the other threads, not waiting.
+  void HandOver();
   // Finishes every call taken: before anything else goes to the copy or the
   // screen, and when the loop ends.
   void Flush();
@@ -59,7 +60,6 @@ class LinePath {
   void Annotate();
   void Output();
   void Advance(std::atomic<uint64_t>& counter, uint64_t value);
-  void WakeSleepers();
   // Waits until the counter reaches the value or the path stops.
   void Await(const std::atomic<uint64_t>& counter, uint64_t value);
 
@@ -89,9 +89,6 @@ class LinePath {
   std::thread workers_[kMostWorkers];
   size_t workerCount_ = 0;
   std::thread output_thread_;
-  // Threads wait a little, then sleep.
-  std::atomic<int> sleepers_{0};
   std::atomic<bool> stopping_{false};
-  std::mutex mutex_;
-  std::condition_variable wake_;
+  ProgressWait progress_;
 };

@@ -96,6 +96,9 @@ Status RunLineLoop(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
   auto calls = std::make_unique<LinePath>(run, copy);  // too large for the stack
   for (;;) {
     if (PendingSignal() != 0) return Status::Interrupted;
+    // The calls taken are done with while the reader may wait: a log that
+    // grows as it is read shows each call as it comes.
+    if (log.NextLineReads()) calls->HandOver();
     size_t length = 0;
     Status status = log.NextLine(calls->NextLineBuffer(), length);
     if (status != Status::Line) {

@@ -20,21 +20,17 @@ void BackgroundWriter::Hand(int fd, const char* bytes, size_t size) {
     thread_ = std::thread(&BackgroundWriter::Run, this);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   }
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return pending_ == nullptr; });
-  pending_ = bytes;
+  progress_.Until([this] { return pending_.load() == nullptr; });
   pendingSize_ = size;
-  changed_.notify_all();
+  pending_ = bytes;
+  progress_.Wake();
 }
 
 bool BackgroundWriter::Finish() {
   if (thread_.joinable()) {
-    {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [this] { return pending_ == nullptr; });
-      stopping_ = true;
-      changed_.notify_all();
-    }
+    progress_.Until([this] { return pending_.load() == nullptr; });
+    stopping_ = true;
+    progress_.Wake();
     thread_.join();
   }
   if (failed_) errno = error_;
@@ -42,17 +38,13 @@ bool BackgroundWriter::Finish() {
 }
 
 void BackgroundWriter::Run() {
-  std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return pending_ != nullptr || stopping_; });
-    if (pending_ == nullptr) return;
-    const char* bytes = pending_;
-    size_t size = pendingSize_;
-    lock.unlock();
-    WriteAll(bytes, size);
-    lock.lock();
+    progress_.Until([this] { return pending_.load() != nullptr || stopping_; });
+    const char* bytes = pending_.load();
+    if (bytes == nullptr) return;
+    WriteAll(bytes, pendingSize_);
     pending_ = nullptr;
-    changed_.notify_all();
+    progress_.Wake();
   }
 }
 

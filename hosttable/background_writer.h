@@ -4,10 +4,11 @@
 // caller's. The thread takes no signals; they stay the caller's.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstddef>
-#include <mutex>
 #include <thread>
+
+#include "hosttable/progress_wait.h"
 
 // Writes all the bytes, again after an interruption; false with errno set
 // if the file takes no more.
@@ -36,12 +37,11 @@ class BackgroundWriter {
   static constexpr size_t kWritebackStretch = 4 * 1024 * 1024;
 
   std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
+  ProgressWait progress_;
   int fd_ = -1;
-  const char* pending_ = nullptr;  // handed and not yet written
+  std::atomic<const char*> pending_{nullptr};  // handed and not yet written
   size_t pendingSize_ = 0;
-  bool stopping_ = false;
+  std::atomic<bool> stopping_{false};
   bool failed_ = false;
   int error_ = 0;
   size_t written_ = 0;        // bytes the thread has written
