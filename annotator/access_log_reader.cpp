@@ -1,8 +1,5 @@
 #include "annotator/access_log_reader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -17,14 +14,9 @@ constexpr char kCtrlZ = 0x1A;
 
 }  // namespace
 
-AccessLogReader::~AccessLogReader() {
-  if (fd_ >= 0) close(fd_);
-}
+AccessLogReader::~AccessLogReader() = default;
 
-FileResult AccessLogReader::Open(const char* path) {
-  fd_ = open(path, O_RDONLY | O_CLOEXEC);
-  return fd_ >= 0 ? FileResult{} : FileResult::FromErrno();
-}
+FileResult AccessLogReader::Open(const char* path) { return file_.Open(path); }
 
 // The first line end or Ctrl-Z in [from, to), or `to`. Reading never goes
 // past a Ctrl-Z but to copy the rest, so the first one known stays first.
@@ -34,7 +26,7 @@ size_t AccessLogReader::FindLineEnd(size_t from, size_t to) const {
   return ctrlZ_ < end ? ctrlZ_ : end;
 }
 
-AccessLogReader::Status AccessLogReader::Fill() {
+AccessLogReader::Status AccessLogReader::Fill(bool wait) {
   if (start_ > 0) {
     std::memmove(buffer_, buffer_ + start_, end_ - start_);
     end_ -= start_;
@@ -42,11 +34,7 @@ AccessLogReader::Status AccessLogReader::Fill() {
     start_ = 0;
   }
   size_t filledFrom = end_;
-  ssize_t n;
-  do {
-    n = read(fd_, buffer_ + end_, kBufferSize - end_);
-    // Our signals come without SA_RESTART; stop only for those.
-  } while (n < 0 && errno == EINTR && PendingSignal() == 0);
+  const ssize_t n = file_.Read(buffer_ + end_, kBufferSize - end_, wait);
   if (n < 0 && errno == EINTR) return Status::Interrupted;
   if (n < 0) {
     error_ = FileResult::FromErrno().error;
@@ -87,12 +75,12 @@ AccessLogReader::Status AccessLogReader::NextLine(char* text, size_t& length) {
   if (i == scanEnd && i != end_) return Status::LongLine;
   if (i < end_ && buffer_[i] == '\n') {
     if (textLength > 0 && buffer_[i - 1] == '\r') --textLength;
-    if (textLength == 0) return Status::EmptyLine;
+    if (textLength == 0) return rest_ = Status::EmptyLine;
     if (textLength + 1 > kLineLimit) return Status::LongLine;
     next = i + 1;
   } else {
     // Ends at a Ctrl-Z or at the end of the file: a last line, no line end.
-    if (textLength == 0) return Status::CtrlZ;
+    if (textLength == 0) return rest_ = Status::CtrlZ;
     if (textLength > kLineLimit) return Status::LongLine;
   }
   std::memcpy(text, buffer_ + start_, textLength);
@@ -112,35 +100,49 @@ AccessLogReader::Status AccessLogReader::CopyLongLine(DurableFile& out) {
       if (buffer_[p] == '\n' && p > start_ && buffer_[p - 1] == '\r') --textEnd;
       out.Write(std::string_view(buffer_ + start_, textEnd - start_));
       start_ = buffer_[p] == '\n' ? p + 1 : p;  // a Ctrl-Z stays to be seen
-      return Status::Line;
+      return out.Result().Ok() ? Status::Line : Status::CopyFailed;
     }
     size_t limit = end_;
     if (!eof_ && buffer_[end_ - 1] == '\r') --limit;  // might start a CR LF
     out.Write(std::string_view(buffer_ + start_, limit - start_));
     start_ = limit;
+    if (!out.Result().Ok()) return Status::CopyFailed;
   }
 }
 
-AccessLogReader::Status AccessLogReader::CopyRest(DurableFile& out, Status after) {
-  if (after == Status::CtrlZ) {
-    Status status = Ensure(2);
-    if (status != Status::Line) return status;
-    if (end_ - start_ == 1) {  // the old end-of-file mark alone
-      start_ = end_;
-      return Status::End;
-    }
+AccessLogReader::Status AccessLogReader::CopyRest(DurableFile& out) {
+  if (markDropped_) {  // more came after it: the mark was not the end
+    out.Write(std::string_view(&kCtrlZ, 1));
+    markDropped_ = false;
+    restWritten_ = true;
   }
-  // The last byte is held back until the end is known, so that a final
-  // Ctrl-Z after an empty line can be left out.
   for (;;) {
     Status status = Ensure(2);
     if (status != Status::Line) return status;
-    if (end_ - start_ <= 1 && eof_) break;
+    if (end_ - start_ <= 1 && eof_) return Status::End;
     out.Write(std::string_view(buffer_ + start_, end_ - start_ - 1));
+    restWritten_ = true;
     start_ = end_ - 1;
+    if (!out.Result().Ok()) return Status::CopyFailed;
   }
-  if (start_ < end_ && !(after == Status::EmptyLine && buffer_[start_] == kCtrlZ))
+}
+
+AccessLogReader::Status AccessLogReader::LookAgain() {
+  const size_t before = end_ - start_;
+  eof_ = false;
+  Status status = Fill(false);
+  if (status != Status::Line) return status;
+  return end_ - start_ > before ? Status::Line : Status::End;
+}
+
+void AccessLogReader::FinishRest(DurableFile& out) {
+  if (!CopyingRest() || start_ == end_) return;
+  const bool endMark = buffer_[start_] == kCtrlZ && (rest_ == Status::EmptyLine || !restWritten_);
+  if (endMark) {
+    markDropped_ = true;
+  } else {
     out.Write(std::string_view(buffer_ + start_, 1));
+    restWritten_ = true;
+  }
   start_ = end_;
-  return Status::End;
 }

@@ -2,12 +2,19 @@
 // ends a line, Ctrl-Z ends the text), while the raw bytes stay at hand for
 // what must be carried over untouched: over-long lines, everything from an
 // empty line on, and whatever follows a Ctrl-Z. Reads in fixed-size chunks,
-// so a log of any size takes the same memory.
+// so a log of any size takes the same memory. A signal is looked for at
+// every chunk and a copy stops at its first failed write, so an endless
+// line or rest (a device, a FIFO) ends when the run must.
+//
+// The end of the log is where reading found nothing more; LookAgain takes
+// what was appended since. The rest after an empty line or a Ctrl-Z is
+// copied up to its last byte, which FinishRest decides once no more came.
 #pragma once
 
 #include <cstddef>
 
 #include "hosttable/file_result.h"
+#include "hosttable/input_file.h"
 
 class DurableFile;
 
@@ -21,6 +28,7 @@ class AccessLogReader {
     End,
     Error,        // a read failed: Result says why
     Interrupted,  // a signal arrived during a read
+    CopyFailed,   // a write to the copy failed: its Result says why
   };
 
   AccessLogReader() = default;
@@ -29,7 +37,7 @@ class AccessLogReader {
   AccessLogReader& operator=(const AccessLogReader&) = delete;
 
   FileResult Open(const char* path);
-  int Descriptor() const { return fd_; }
+  int Descriptor() const { return file_.Descriptor(); }
   // The first failed read, EINTR aside.
   FileResult Result() const { return {error_}; }
 
@@ -39,23 +47,33 @@ class AccessLogReader {
   bool NextLineReads() const;
   // After LongLine: copies the line's text, without its line end.
   Status CopyLongLine(DurableFile& out);
-  // After EmptyLine: copies every byte from the empty line on, except a
-  // Ctrl-Z that is the file's last byte. After CtrlZ: copies the Ctrl-Z and
-  // all after it, unless it is the file's last byte.
-  Status CopyRest(DurableFile& out, Status after);
+  // After EmptyLine or CtrlZ, and from then on: copies the rest of the file
+  // as it is, up to its last byte; End when all but that byte is copied.
+  Status CopyRest(DurableFile& out);
+  bool CopyingRest() const { return rest_ != Status::Line; }
+  // After End: takes what was appended since, without waiting for it. Line
+  // when bytes came, End when none did.
+  Status LookAgain();
+  // Once no more came: the rest's last byte, unless it is the old end mark:
+  // a Ctrl-Z at the end of the rest after an empty line, or a Ctrl-Z alone
+  // after the text. A later look that finds more puts the mark back.
+  void FinishRest(DurableFile& out);
 
  private:
-  Status Fill();
+  Status Fill(bool wait = true);
   Status Ensure(size_t count);
   size_t FindLineEnd(size_t from, size_t to) const;
 
   static constexpr size_t kBufferSize = 64 * 1024;
-  int fd_ = -1;
+  InputFile file_;
   int error_ = 0;
   bool eof_ = false;
   size_t start_ = 0;
   size_t end_ = 0;
   static constexpr size_t kNone = static_cast<size_t>(-1);
   size_t ctrlZ_ = kNone;  // the first Ctrl-Z in the buffer, found once per fill
+  Status rest_ = Status::Line;  // EmptyLine or CtrlZ once the rest is copied
+  bool restWritten_ = false;    // a byte of the rest is in the copy
+  bool markDropped_ = false;    // FinishRest left out a final Ctrl-Z
   char buffer_[kBufferSize];
 };

@@ -36,7 +36,7 @@ RatemarkRun run;  // fixed-size, about a megabyte: not on the stack
 
 int main(int argc, char** argv) {
   if (auto info = RequestedInfo(argc, argv, kUsage, "ratemark " PROGRAM_VERSION "\n")) return WriteInfo(*info);
-  InstallInterruptHandlers();
+  InstallSignalPolicy();
   StartFailureReports("ratemark");  // before the console, so its lines come after the console's end
   StartConsole();
   return RunRatemark(run, argc, argv);

@@ -1,7 +1,7 @@
 // Nothing here leaves a moment without a complete log: ACCESS.TEL is
-// written, synced and closed before the summary, and only then renamed over
-// ACCESS.LOG in one step. Any failure before that keeps ACCESS.LOG as it was
-// and removes ACCESS.TEL.
+// written, synced and closed, and only then renamed over ACCESS.LOG in one
+// step; the summary follows. Any failure before the rename keeps
+// ACCESS.LOG as it was and removes ACCESS.TEL.
 #include "annotator/ratemark.h"
 
 #include <sys/stat.h>
@@ -17,6 +17,7 @@
 #include "hosttable/case_blind_name.h"
 #include "hosttable/durable_file.h"
 #include "hosttable/failure_report.h"
+#include "hosttable/replace_target.h"
 #include "signals/interrupt.h"
 #include "annotator/ratemark_texts.h"
 #include "annotator/summary.h"
@@ -90,9 +91,11 @@ void TakeToday(RatemarkRun& run, const FixedToday* today) {
 
 using Status = AccessLogReader::Status;
 
-// Reads the log to its end, copying into `copy`; End when all went well.
-// The calls taken are finished before anything else is copied.
+// Reads the log to the end of what is there, copying into `copy`; End when
+// all went well. The calls taken are finished before anything else is
+// copied.
 Status RunLineLoop(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
+  if (log.CopyingRest()) return log.CopyRest(copy);
   auto calls = std::make_unique<LinePath>(run, copy);  // too large for the stack
   for (;;) {
     if (PendingSignal() != 0) return Status::Interrupted;
@@ -116,23 +119,58 @@ Status RunLineLoop(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
         break;
       case Status::EmptyLine:
       case Status::CtrlZ:
-        return log.CopyRest(copy, status);
+        return log.CopyRest(copy);
       default:
         return status;
     }
   }
 }
 
+// ZQT may append calls while the run lasts: after the end, look again, and
+// take what came through the same loop, until nothing more did. The copy is
+// synced before the last look, so that look comes just before the rename.
+Status CopyWholeLog(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
+  for (;;) {
+    Status status = RunLineLoop(run, log, copy);
+    if (status == Status::End) status = log.LookAgain();
+    if (status == Status::Line) continue;
+    if (status != Status::End) return status;
+    log.FinishRest(copy);
+    if (!copy.Sync().Ok()) return Status::CopyFailed;
+    status = log.LookAgain();
+    if (status != Status::Line) return status;
+  }
+}
+
+// The screen is set up by now: whatever ends the run shows the cursor.
+int Abandon(DurableFile& copy, const std::string& message, FileAction action, const char* file, FileResult why) {
+  copy.Abandon();
+  ShowCursor(1);
+  return Fail(message, action, file, why);
+}
+
+int Interrupted(DurableFile& copy) {
+  copy.Abandon();
+  return 128 + PendingSignal();
+}
+
 int ProcessLog(RatemarkRun& run, const FixedToday* today) {
   if (!FindName(kLogFile, run.logFileName)) return ShowFailure(Texts().accessLogUnreadable);
   SetName(run.copyFileName, InCaseOf(run.logFileName, kCopyFile));
+  // A linked log stays a link: the file it leads to is the one replaced, by
+  // a copy made beside it.
+  ReplaceTarget target;
+  if (FileResult found = FindReplaceTarget(run.logFileName, target); !found.Ok())
+    return Fail(Texts().accessLogUnreadable, FileAction::Read, run.logFileName, found);
+  const std::string copyPath = target.directory + run.copyFileName;
   AccessLogReader log;
-  if (FileResult opened = log.Open(run.logFileName); !opened.Ok())
+  if (FileResult opened = log.Open(target.path.c_str()); !opened.Ok())
     return Fail(Texts().accessLogUnreadable, FileAction::Read, run.logFileName, opened);
   struct stat logStat{};
-  mode_t mode = fstat(log.Descriptor(), &logStat) == 0 ? (logStat.st_mode & 0777) : 0666;
+  if (fstat(log.Descriptor(), &logStat) != 0)
+    return Fail(Texts().accessLogUnreadable, FileAction::Read, run.logFileName, FileResult::FromErrno());
   DurableFile copy;
-  if (FileResult created = copy.Create(run.copyFileName, mode); !created.Ok())
+  if (FileResult created = copy.Create(copyPath.c_str(), logStat); !created.Ok())
     return Fail(Texts().accessTelUnwritable, FileAction::Write, run.copyFileName, created);
   OpenScreen();
   ClearScreen();
@@ -140,31 +178,20 @@ int ProcessLog(RatemarkRun& run, const FixedToday* today) {
   TakeToday(run, today);
   SetTextColor(kCyan);
 
-  Status status = RunLineLoop(run, log, copy);
-  if (PendingSignal() != 0) {
-    copy.Abandon();
-    return 128 + PendingSignal();
-  }
-  if (status == Status::Error) {
-    copy.Abandon();
-    ShowCursor(1);
-    return Fail(Texts().accessLogUnreadable, FileAction::Read, run.logFileName, log.Result());
-  }
-  if (FileResult finished = copy.Finish(); !finished.Ok()) {
-    copy.Abandon();
-    ShowCursor(1);
-    return Fail(Texts().accessTelUnwritable, FileAction::Write, run.copyFileName, finished);
-  }
+  const Status status = CopyWholeLog(run, log, copy);
+  if (PendingSignal() != 0) return Interrupted(copy);
+  if (status == Status::Error)
+    return Abandon(copy, Texts().accessLogUnreadable, FileAction::Read, run.logFileName, log.Result());
+  if (status != Status::End)
+    return Abandon(copy, Texts().accessTelUnwritable, FileAction::Write, run.copyFileName, copy.Result());
+  if (FileResult finished = copy.Finish(); !finished.Ok())
+    return Abandon(copy, Texts().accessTelUnwritable, FileAction::Write, run.copyFileName, finished);
+  if (PendingSignal() != 0) return Interrupted(copy);
+  // Right after the last look: what ZQT appends from here on is lost.
+  const FileResult replaced = copy.Replace(target.path.c_str());
   PrintSummary(run);
-  if (PendingSignal() != 0) {
-    copy.Abandon();
-    return 128 + PendingSignal();
-  }
-  if (FileResult replaced = ReplaceFile(run.copyFileName, run.logFileName); !replaced.Ok()) {
-    copy.Abandon();
-    ShowCursor(1);
-    return Fail(Texts().accessTelUnwritable, FileAction::Replace, run.logFileName, replaced);
-  }
+  if (!replaced.Ok())
+    return Abandon(copy, Texts().accessTelUnwritable, FileAction::Replace, run.logFileName, replaced);
   Print("\n");
   ShowCursor(1);
   return 0;

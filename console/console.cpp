@@ -26,7 +26,8 @@
 // whatever the screen shows. A stop (SIGTSTP, or Ctrl-Z typed in raw mode)
 // puts the terminal back the same way before the process stops; once it is
 // continued in the foreground the modes are taken again and the screen is
-// drawn whole.
+// drawn whole. A signal that ends the program at once (signals/interrupt.h)
+// still gets the modes, colours and cursor back.
 #include "console/console.h"
 
 #include <unistd.h>
@@ -255,6 +256,28 @@ void WriteScreenText(ConsoleState& console) {
   WriteAll(STDOUT_FILENO, console.output);
 }
 
+// What a signal that ends the program at once still puts right: the input
+// modes, and on a live terminal the colours and the cursor. Set once before
+// the handler can run, read only by it.
+char abruptReset[256];
+size_t abruptResetLength = 0;
+
+void RestoreTerminalAbruptly() {
+  RestoreTerminalInput();
+  if (abruptResetLength > 0 && write(STDOUT_FILENO, abruptReset, abruptResetLength) < 0) return;
+}
+
+void PrepareAbruptEnd(const ConsoleState& console) {
+  if (console.mode == ConsoleMode::LiveTerminal) {
+    const std::string reset = console.caps.sgr0 + console.caps.cnorm;
+    if (reset.size() <= sizeof abruptReset) {
+      reset.copy(abruptReset, reset.size());
+      abruptResetLength = reset.size();
+    }
+  }
+  AtAbruptEnd(RestoreTerminalAbruptly);
+}
+
 // Off a terminal TERM is not looked at.
 ConsoleMode TerminalMode(ConsoleState& console) {
   if (isatty(STDOUT_FILENO) == 0) return ConsoleMode::NoTerminal;
@@ -290,6 +313,7 @@ void StartConsole(int smallestRows) {
   if (console.mode == ConsoleMode::LiveTerminal) InstallResizeHandler();
   if (isatty(STDIN_FILENO) != 0 || isatty(STDOUT_FILENO) != 0) InstallStopHandlers();
   console.keyboard = Keyboard();  // keys from standard input from now on
+  PrepareAbruptEnd(console);
   std::atexit(EndConsole);
 }
 
@@ -452,7 +476,7 @@ DecodedKey NextConsoleKey() {
     if (console.mode == ConsoleMode::MemoryOnly) {
       console.keyboard.UseTestInput({});
     } else {
-      InstallInterruptHandlers();
+      InstallSignalPolicy();
       console.keyboard.UseDescriptor(STDIN_FILENO);
     }
   }

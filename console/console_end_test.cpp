@@ -193,7 +193,7 @@ TEST_F(ConsoleOnTerminal, SmallTerminalStreamsThenWritesTheScreenAsText) {
 TEST_F(ConsoleOnTerminal, InterruptedProgramStillRestoresTheTerminal) {
   const ChildRun run = OnTerminal(
       [] {
-        InstallInterruptHandlers();
+        InstallSignalPolicy();
         StartConsole();
         OpenScreen();
         ShowCursor(0);

@@ -99,7 +99,7 @@ TerminalRun RunOnTerminal(Scenario scenario, const Drive& drive,
     close(slave);
     setenv("LC_ALL", "C", 1);
     setenv("TERM", "xterm", 1);
-    InstallInterruptHandlers();
+    InstallSignalPolicy();
     StartConsole();
     scenario();
     std::exit(0);
@@ -274,7 +274,7 @@ LiveRun RunLiveScreen(LiveEnd end) {
     dup2(terminal, STDOUT_FILENO);
     setenv("LC_ALL", "C", 1);
     setenv("TERM", "xterm", 1);
-    InstallInterruptHandlers();
+    InstallSignalPolicy();
     StartConsole();
     OpenScreen();
     ClearScreen();

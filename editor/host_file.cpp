@@ -9,6 +9,7 @@
 
 #include "hosttable/durable_file.h"
 #include "hosttable/host_lines.h"
+#include "hosttable/replace_target.h"
 #include "hosttable/text_reader.h"
 #include "signals/interrupt.h"
 
@@ -18,11 +19,11 @@ static_assert(kRowCount == kHostCount);
 
 constexpr char kTemporarySuffix[] = ".tmp";
 
-// A new file takes the mode of the one it replaces.
-mode_t ModeFor(const char* path) {
+// A new file takes the mode and owner of the one it replaces.
+FileResult CreateBeside(DurableFile& file, const char* temporary, const char* replaced) {
   struct stat existing{};
-  if (stat(path, &existing) == 0 && S_ISREG(existing.st_mode)) return existing.st_mode & 0777;
-  return 0666;
+  if (stat(replaced, &existing) == 0 && S_ISREG(existing.st_mode)) return file.Create(temporary, existing);
+  return file.Create(temporary, 0666);
 }
 
 HostFileText TextOf(const EditorState& editor) {
@@ -64,20 +65,20 @@ FileResult ReadHostFile(const char* path, EditorState& editor) {
 }
 
 FileResult WriteHostFile(const char* path, const EditorState& editor) {
-  const size_t length = strlen(path);
-  char temporary[PATH_MAX + sizeof kTemporarySuffix];
-  if (length == 0) return {ENOENT};
-  if (length >= PATH_MAX) return {ENAMETOOLONG};
-  std::memcpy(temporary, path, length);
-  std::memcpy(temporary + length, kTemporarySuffix, sizeof kTemporarySuffix);
+  if (*path == '\0') return {ENOENT};
+  // A linked HOST.DAT stays a link: the file it leads to is the one replaced.
+  ReplaceTarget target;
+  if (FileResult found = FindReplaceTarget(path, target); !found.Ok()) return found;
+  if (target.path.size() >= PATH_MAX) return {ENAMETOOLONG};
+  const std::string temporary = target.path + kTemporarySuffix;
 
   DurableFile file;
-  if (FileResult created = file.Create(temporary, ModeFor(path)); !created.Ok()) return created;
+  if (FileResult created = CreateBeside(file, temporary.c_str(), target.path.c_str()); !created.Ok()) return created;
   WriteHostLines(file, TextOf(editor));
   FileResult written = file.Finish();
   // An interrupt asks for the program to end without writing any file.
   if (written.Ok() && PendingSignal() != 0) written = {EINTR};
-  if (written.Ok()) written = ReplaceFile(temporary, path);
+  if (written.Ok()) written = file.Replace(target.path.c_str());
   if (!written.Ok()) file.Abandon();
   return written;
 }

@@ -53,7 +53,7 @@ EditorState editor;  // the program's whole state, fixed-size
 
 int main(int argc, char** argv) {
   if (auto info = RequestedInfo(argc, argv, kUsage, "hostset " PROGRAM_VERSION "\n")) return WriteInfo(*info);
-  InstallInterruptHandlers();
+  InstallSignalPolicy();
   StartFailureReports("hostset");  // before the console, so its lines come after the console's end
   StartConsole(kEditorRows);
   return RunEditor(editor, argc, argv);

@@ -9,7 +9,7 @@
 
 BackgroundWriter::~BackgroundWriter() { Finish(); }
 
-void BackgroundWriter::Hand(int fd, const char* bytes, size_t size) {
+bool BackgroundWriter::Hand(int fd, const char* bytes, size_t size) {
   if (!thread_.joinable()) {
     fd_ = fd;
     stopping_ = false;
@@ -21,9 +21,14 @@ void BackgroundWriter::Hand(int fd, const char* bytes, size_t size) {
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   }
   progress_.Until([this] { return pending_.load() == nullptr; });
+  if (failed_) {
+    errno = error_;
+    return false;
+  }
   pendingSize_ = size;
   pending_ = bytes;
   progress_.Wake();
+  return true;
 }
 
 bool BackgroundWriter::Finish() {

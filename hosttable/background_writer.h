@@ -23,8 +23,9 @@ class BackgroundWriter {
 
   // Waits until the buffer handed before is written, then hands this one
   // over; it must stay untouched until the next Hand or Finish. The first
-  // call starts the thread.
-  void Hand(int fd, const char* bytes, size_t size);
+  // call starts the thread. False, with errno set and nothing handed, once
+  // a write has failed.
+  bool Hand(int fd, const char* bytes, size_t size);
   // Waits until all that was handed is written and ends the thread. False
   // if a write failed; errno is then the failure's.
   bool Finish();

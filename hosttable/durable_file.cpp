@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "signals/interrupt.h"
+
 DurableFile::~DurableFile() {
   if (fd_ >= 0) Abandon();
 }
@@ -24,8 +26,29 @@ FileResult DurableFile::Create(const char* path, mode_t mode) {
     return Result();
   }
   fd_ = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-  if (fd_ < 0) NoteFailure();
+  if (fd_ < 0) {
+    NoteFailure();
+  } else {
+    RemoveOnAbruptEnd(path);
+  }
   return Result();
+}
+
+FileResult DurableFile::Create(const char* path, const struct stat& replaced) {
+  if (Create(path, replaced.st_mode & 0777).Ok()) KeepAttributes(replaced);
+  return Result();
+}
+
+// The owner first: a change of owner clears the set-ID bits that the mode
+// then puts back. A user who may not give the file away still keeps the
+// group where it is one of theirs; beyond that the system says no, and the
+// copy stays the user's.
+void DurableFile::KeepAttributes(const struct stat& replaced) {
+  if (fchown(fd_, replaced.st_uid, replaced.st_gid) != 0) {
+    static_cast<void>(fchown(fd_, static_cast<uid_t>(-1), replaced.st_gid));
+  }
+  // The umask took bits from the mode given to open.
+  if (fchmod(fd_, replaced.st_mode & 07777) != 0) NoteFailure();
 }
 
 void DurableFile::Write(std::string_view bytes) {
@@ -38,8 +61,10 @@ void DurableFile::Write(std::string_view bytes) {
   }
 }
 
+// A write that failed on the writer's thread stops the copy at the next
+// buffer, so an endless input is not copied on into a full disk.
 void DurableFile::HandOver() {
-  writer_.Hand(fd_, buffer_, used_);
+  if (!writer_.Hand(fd_, buffer_, used_)) NoteFailure();
   buffer_ = buffer_ == buffers_[0] ? buffers_[1] : buffers_[0];
   used_ = 0;
 }
@@ -60,11 +85,31 @@ FileResult DurableFile::Finish() {
   return Result();
 }
 
+FileResult DurableFile::Sync() {
+  if (fd_ < 0) return {error_ != 0 ? error_ : EBADF};
+  if (!writer_.Finish()) NoteFailure();
+  Flush();
+  if (error_ == 0 && fsync(fd_) != 0) NoteFailure();
+  return Result();
+}
+
+FileResult DurableFile::Replace(const char* target) {
+  if (fd_ >= 0 || error_ != 0 || path_.empty()) return {error_ != 0 ? error_ : EBADF};
+  const FileResult replaced = ReplaceFile(path_.c_str(), target);
+  if (replaced.Ok()) {
+    RemoveOnAbruptEnd(nullptr);
+    path_.clear();
+  }
+  return replaced;
+}
+
 void DurableFile::Abandon() {
   writer_.Finish();  // nothing may write to the descriptor once it is closed
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   if (!path_.empty()) unlink(path_.c_str());
+  path_.clear();
+  RemoveOnAbruptEnd(nullptr);
 }
 
 FileResult ReplaceFile(const char* from, const char* to) {

@@ -4,6 +4,7 @@
 // the first failure sticks, with its errno, and is reported by Finish.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -22,8 +23,13 @@ class DurableFile {
   DurableFile& operator=(const DurableFile&) = delete;
 
   // Removes a leftover file of that name and creates it anew, never
-  // following a link.
+  // following a link; a new file takes `mode` less the umask. Until it is
+  // renamed or abandoned, a signal that ends the program at once removes it.
   FileResult Create(const char* path, mode_t mode);
+  // The same for a copy that is to replace `replaced`: it takes that
+  // file's mode bits exactly, and its owner and group where the system
+  // lets it (as root; a group of one's own).
+  FileResult Create(const char* path, const struct stat& replaced);
   void Write(std::string_view bytes);
   // The text followed by CR LF, the line end on disk.
   void WriteLine(std::string_view text) {
@@ -42,12 +48,17 @@ class DurableFile {
   // Flushes, syncs and closes; the first failure of Create, a write, the
   // sync or the close.
   FileResult Finish();
+  // Flushes and syncs, and stays open for more.
+  FileResult Sync();
+  // After Finish: renames the file over `target` in one step (ReplaceFile).
+  FileResult Replace(const char* target);
   // Closes and removes the file.
   void Abandon();
 
  private:
   bool Flush();
   void HandOver();
+  void KeepAttributes(const struct stat& replaced);
   void NoteFailure();  // keeps the errno of the first failure
 
   static constexpr size_t kBufferSize = 256 * 1024;

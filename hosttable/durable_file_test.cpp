@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "signals/interrupt.h"
+
 namespace {
 
 class DurableFileTest : public ::testing::Test {
@@ -139,6 +141,80 @@ TEST_F(DurableFileTest, ReplaceFileMovesOverTheOld) {
 TEST_F(DurableFileTest, TheDirectorySyncSaysWhyItFailed) {
   EXPECT_EQ(SyncDirectoryOf(Path("A").c_str()).error, 0);
   EXPECT_EQ(SyncDirectoryOf(Path("missing/A").c_str()).error, ENOENT);
+}
+
+// The umask must not turn a log of 0666 into one of 0644, nor may a copy
+// made by root leave the user a log they can no longer append to.
+TEST_F(DurableFileTest, ACopyKeepsTheModeAndOwnerOfTheFileItReplaces) {
+  struct Case {
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+  };
+  const bool root = geteuid() == 0;
+  const Case cases[] = {{0666, geteuid(), getegid()}, {0600, geteuid(), getegid()}, {0604, 4321, 4322}};
+  const mode_t umaskBefore = umask(022);
+  for (const Case& c : cases) {
+    if (c.owner != geteuid() && !root) continue;  // only root may give a file away
+    SCOPED_TRACE(c.mode);
+    std::ofstream(Path("ACCESS.LOG")) << "old";
+    ASSERT_EQ(chmod(Path("ACCESS.LOG").c_str(), c.mode), 0);
+    ASSERT_EQ(chown(Path("ACCESS.LOG").c_str(), c.owner, c.group), 0);
+    struct stat replaced{};
+    ASSERT_EQ(stat(Path("ACCESS.LOG").c_str(), &replaced), 0);
+    DurableFile file;
+    ASSERT_TRUE(file.Create(Path("ACCESS.TEL").c_str(), replaced).Ok());
+    file.Write("new");
+    ASSERT_TRUE(file.Finish().Ok());
+    ASSERT_TRUE(file.Replace(Path("ACCESS.LOG").c_str()).Ok());
+    struct stat now{};
+    ASSERT_EQ(stat(Path("ACCESS.LOG").c_str(), &now), 0);
+    EXPECT_EQ(Read(Path("ACCESS.LOG")), "new");
+    EXPECT_EQ(now.st_mode & 07777, c.mode);
+    EXPECT_EQ(now.st_uid, c.owner);
+    EXPECT_EQ(now.st_gid, c.group);
+    EXPECT_FALSE(Exists(Path("ACCESS.TEL")));
+  }
+  umask(umaskBefore);
+}
+
+// A new file has no mode to keep: the umask decides, as for any new file.
+TEST_F(DurableFileTest, ANewFileTakesTheUmask) {
+  const mode_t umaskBefore = umask(027);
+  DurableFile file;
+  ASSERT_TRUE(file.Create(Path("HOST.DAT").c_str(), 0666).Ok());
+  ASSERT_TRUE(file.Finish().Ok());
+  umask(umaskBefore);
+  struct stat now{};
+  ASSERT_EQ(stat(Path("HOST.DAT").c_str(), &now), 0);
+  EXPECT_EQ(now.st_mode & 0777, 0640u);
+}
+
+// Killed by a signal that ends it at once, the program leaves no copy;
+// renamed into place, the copy is no longer the signal's to remove.
+TEST_F(DurableFileTest, AnAbruptEndRemovesTheCopyButNotWhatItReplaced) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "after the rename" : "before the rename");
+    std::ofstream(Path("HOST.DAT")) << "old";
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      InstallSignalPolicy();
+      DurableFile file;
+      if (!file.Create(Path("HOST.DAT.tmp").c_str(), 0644).Ok()) _exit(10);
+      file.Write("new");
+      if (!file.Finish().Ok()) _exit(11);
+      if (replaced && !file.Replace(Path("HOST.DAT").c_str()).Ok()) _exit(12);
+      raise(SIGQUIT);
+      _exit(13);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGQUIT);
+    EXPECT_FALSE(Exists(Path("HOST.DAT.tmp")));
+    EXPECT_EQ(Read(Path("HOST.DAT")), replaced ? "new" : "old");
+  }
 }
 
 }  // namespace

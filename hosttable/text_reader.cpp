@@ -1,10 +1,6 @@
-// Buffered DOS-style text reading from a POSIX file descriptor. Positions
+// Buffered DOS-style text reading from an InputFile. Positions
 // are byte offsets from 0 into the fixed buffer.
 #include "hosttable/text_reader.h"
-
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -16,19 +12,11 @@ TextReader::~TextReader() { Close(); }
 
 FileResult TextReader::Open(const char* path) {
   Close();
-  int fd;
-  do {
-    fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return FileResult::FromErrno();
-  fd_ = fd;
-  return {};
+  return file_.Open(path);
 }
 
 void TextReader::Close() {
-  // Retrying close after EINTR could close a descriptor reused meanwhile.
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  file_.Close();
   atEnd_ = false;
   error_ = 0;
   next_ = 0;
@@ -36,19 +24,16 @@ void TextReader::Close() {
 }
 
 bool TextReader::Fill() {
-  if (atEnd_ || fd_ < 0) return false;
-  for (;;) {
-    ssize_t got = ::read(fd_, buffer_, kBufferSize);
-    if (got > 0) {
-      next_ = 0;
-      end_ = static_cast<size_t>(got);
-      return true;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) error_ = FileResult::FromErrno().error;
-    atEnd_ = true;
-    return false;
+  if (atEnd_ || !file_.IsOpen()) return false;
+  const ssize_t got = file_.Read(buffer_, kBufferSize);
+  if (got > 0) {
+    next_ = 0;
+    end_ = static_cast<size_t>(got);
+    return true;
   }
+  if (got < 0) error_ = FileResult::FromErrno().error;
+  atEnd_ = true;
+  return false;
 }
 
 int TextReader::PeekByte() {

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "hosttable/file_result.h"
+#include "hosttable/input_file.h"
 
 class TextReader {
  public:
@@ -18,13 +19,14 @@ class TextReader {
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
-  // Opens a file for reading, closing any file opened before.
+  // Opens a file for reading, closing any file opened before. Neither the
+  // open nor a read outlasts a pending signal (input_file.h).
   FileResult Open(const char* path);
 
   // Closes the file; harmless when none is open.
   void Close();
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_.IsOpen(); }
 
   // Stores the bytes up to and including the next line end, but never more
   // than limit bytes; a CR LF is stored and counted as the one byte '\n'.
@@ -33,8 +35,8 @@ class TextReader {
   // left (end of file, Ctrl-Z, a read error, no open file, or limit 0).
   size_t ReadLine(char* buffer, size_t limit);
 
-  // The first read error since the file was opened, EINTR aside; after one,
-  // reading reports the end of the file.
+  // The first read error since the file was opened, EINTR when a signal
+  // stopped it; after one, reading reports the end of the file.
   FileResult Result() const { return {error_}; }
 
  private:
@@ -45,7 +47,7 @@ class TextReader {
   void SkipByte() { ++next_; }
   bool Fill();
 
-  int fd_ = -1;
+  InputFile file_;
   bool atEnd_ = false;
   int error_ = 0;
   size_t next_ = 0;

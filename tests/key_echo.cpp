@@ -51,7 +51,7 @@ void EchoLines(int fd, size_t size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  InstallInterruptHandlers();
+  InstallSignalPolicy();
   StartConsole();
   OpenScreen();
   ClearScreen();

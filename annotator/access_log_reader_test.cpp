@@ -1,0 +1,146 @@
+#include "annotator/access_log_reader.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "hosttable/durable_file.h"
+#include "signals/interrupt.h"
+
+namespace {
+
+using Status = AccessLogReader::Status;
+
+class AccessLogReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/access_log_reader_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    log = dir + "/ACCESS.LOG";
+    copyPath = dir + "/ACCESS.TEL";
+  }
+  void TearDown() override {
+    unlink(log.c_str());
+    unlink(copyPath.c_str());
+    rmdir(dir.c_str());
+  }
+  void Append(const std::string& bytes) const {
+    std::ofstream out(log, std::ios::binary | std::ios::app);
+    out << bytes;
+  }
+  std::string Copied() const {
+    std::ifstream in(copyPath, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // Lines as they are, and the rest as CopyRest leaves it, to the end of
+  // what is there now.
+  Status ReadToEnd(AccessLogReader& reader, DurableFile& copy) const {
+    for (;;) {
+      if (reader.CopyingRest()) return reader.CopyRest(copy);
+      char text[80];
+      size_t length = 0;
+      const Status status = reader.NextLine(text, length);
+      if (status == Status::Line) {
+        copy.WriteLine({text, length});
+      } else if (status == Status::EmptyLine || status == Status::CtrlZ) {
+        continue;
+      } else {
+        return status;
+      }
+    }
+  }
+  std::string dir, log, copyPath;
+};
+
+// What is appended after the end is read by the next look, lines as lines.
+TEST_F(AccessLogReaderTest, ALookAfterTheEndFindsWhatWasAppended) {
+  Append("one\r\n");
+  AccessLogReader reader;
+  ASSERT_TRUE(reader.Open(log.c_str()).Ok());
+  DurableFile copy;
+  ASSERT_TRUE(copy.Create(copyPath.c_str(), 0644).Ok());
+  EXPECT_EQ(ReadToEnd(reader, copy), Status::End);
+  EXPECT_EQ(reader.LookAgain(), Status::End) << "nothing came yet";
+  Append("two\r\nthree\r\n");
+  EXPECT_EQ(reader.LookAgain(), Status::Line);
+  EXPECT_EQ(ReadToEnd(reader, copy), Status::End);
+  EXPECT_EQ(reader.LookAgain(), Status::End);
+  ASSERT_TRUE(copy.Finish().Ok());
+  EXPECT_EQ(Copied(), "one\r\ntwo\r\nthree\r\n");
+}
+
+// The rest after an empty line or a Ctrl-Z goes over as it is, whenever it
+// came; an end mark is left out only while it is the last byte.
+TEST_F(AccessLogReaderTest, TheRestKeepsItsEndMarkOnlyUntilMoreComes) {
+  struct Case {
+    const char* what;
+    std::string first, appended, copied;
+  };
+  const Case cases[] = {
+      {"after an empty line", "a\r\n\r\nrest\x1A", "more\r\n", "a\r\n\r\nrest\x1Amore\r\n"},
+      {"after an empty line, nothing more", "a\r\n\r\nrest\x1A", "", "a\r\n\r\nrest"},
+      {"a mark alone after the text", "a\r\n\x1A", "late\r\n", "a\r\n\x1Alate\r\n"},
+      {"a mark alone, nothing more", "a\r\n\x1A", "", "a\r\n"},
+      {"the rest grows by a byte", "a\r\n\r\nx", "y", "a\r\n\r\nxy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    unlink(log.c_str());
+    Append(c.first);
+    AccessLogReader reader;
+    ASSERT_TRUE(reader.Open(log.c_str()).Ok());
+    DurableFile copy;
+    ASSERT_TRUE(copy.Create(copyPath.c_str(), 0644).Ok());
+    ASSERT_EQ(ReadToEnd(reader, copy), Status::End);
+    reader.FinishRest(copy);
+    Append(c.appended);
+    while (reader.LookAgain() == Status::Line) {
+      ASSERT_EQ(ReadToEnd(reader, copy), Status::End);
+      reader.FinishRest(copy);
+    }
+    ASSERT_TRUE(copy.Finish().Ok());
+    EXPECT_EQ(Copied(), c.copied);
+  }
+}
+
+// /dev/zero is one endless line: the copy must stop at its first failed
+// write, and at a pending signal, instead of reading on.
+TEST_F(AccessLogReaderTest, AnEndlessLineStopsAtAFailedWriteAndAtASignal) {
+  for (const bool signalled : {false, true}) {
+    SCOPED_TRACE(signalled ? "signal" : "file too large");
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      InstallSignalPolicy();
+      struct rlimit limit = {1 << 20, 1 << 20};
+      if (!signalled && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
+      AccessLogReader reader;
+      if (!reader.Open("/dev/zero").Ok()) _exit(11);
+      DurableFile copy;
+      if (!copy.Create(copyPath.c_str(), 0644).Ok()) _exit(12);
+      char text[80];
+      size_t length = 0;
+      if (reader.NextLine(text, length) != Status::LongLine) _exit(13);
+      if (signalled) raise(SIGTERM);
+      const Status status = reader.CopyLongLine(copy);
+      if (signalled) _exit(status == Status::Interrupted ? 0 : 14);
+      _exit(status == Status::CopyFailed && copy.Result().error == EFBIG ? 0 : 15);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#include "signals/wait_to_read.h"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
+#include "signals/interrupt.h"
+
+WaitResult WaitToRead(int fd, int waitMs) {
+  sigset_t interrupts;
+  sigset_t previous;
+  sigemptyset(&interrupts);
+  sigaddset(&interrupts, SIGINT);
+  sigaddset(&interrupts, SIGTERM);
+  sigaddset(&interrupts, SIGHUP);
+  sigprocmask(SIG_BLOCK, &interrupts, &previous);
+  if (PendingSignal() != 0) {
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return WaitResult::Signal;
+  }
+  pollfd input{fd, POLLIN, 0};
+  const timespec wait{waitMs / 1000, static_cast<long>(waitMs % 1000) * 1000000L};
+  const int ready = ppoll(&input, 1, waitMs < 0 ? nullptr : &wait, &previous);
+  const int error = errno;
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (ready > 0) return WaitResult::Ready;
+  if (ready == 0) return WaitResult::TimedOut;
+  if (error != EINTR) return WaitResult::Failed;
+  return PendingSignal() != 0 ? WaitResult::Signal : WaitResult::Woken;
+}

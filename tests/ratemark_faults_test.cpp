@@ -1,0 +1,294 @@
+// ratemark end to end under faults: signals in every kind of wait, files
+// that never end, a closed standard output, writers appending while it
+// runs, and logs that are links or belong to someone else.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <pthread.h>
+
+#include <atomic>
+#include <memory>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/ratemark_fixtures.h"
+
+namespace {
+
+const std::string kRatemark = RATEMARK_BINARY;
+const std::string kTelMessage = "ＡＣＣＥＳＳ．ＴＥＬが書き込めません！";
+
+std::string UnmatchedHostDat() { return HostDat({{"NOWHERE-NET", "180", "ＮＴＴ", ""}}, "20", ""); }
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// A run that does not end within `ms` is killed and reported as hung.
+ProgramResult FinishWithin(pid_t child, int outputFd, int ms, bool& hung) {
+  hung = true;
+  for (int waited = 0; waited < ms; waited += 10) {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child) {
+      hung = false;
+      break;
+    }
+    SleepMs(10);
+  }
+  if (hung) kill(child, SIGKILL);
+  return FinishProgram(child, outputFd);
+}
+
+// Waits until the run has made its copy, so it is past its start.
+bool WaitForCopy(const TempDir& dir, const std::string& name = "ACCESS.TEL") {
+  for (int i = 0; i < 500; ++i) {
+    if (dir.Exists(name)) return true;
+    SleepMs(5);
+  }
+  return false;
+}
+
+struct Started {
+  pid_t child;
+  int outputFd;
+};
+
+Started Start(const TempDir& dir) {
+  int outputFd = -1;
+  const pid_t child = StartProgram(kRatemark, {}, dir.Path(), outputFd);
+  return {child, outputFd};
+}
+
+// A write that fails with EPIPE once the program is gone, instead of
+// killing the test; SIGPIPE is blocked only around it, so the programs
+// started later still get the default.
+ssize_t WriteQuietly(int fd, const std::string& bytes) {
+  sigset_t pipeSignal, previous;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+  const ssize_t written = write(fd, bytes.data(), bytes.size());
+  const timespec none{0, 0};
+  while (sigtimedwait(&pipeSignal, nullptr, &none) == SIGPIPE) {
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return written;
+}
+
+bool IsFifo(const std::string& path) {
+  struct stat st{};
+  return lstat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// Writes bytes without a line end into a FIFO until no one reads it.
+class EndlessWriter {
+ public:
+  explicit EndlessWriter(const std::string& fifo) {
+    thread_ = std::thread([this, fifo] {
+      const int fd = open(fifo.c_str(), O_WRONLY);
+      if (fd < 0) return;
+      const std::string chunk(65536, 'x');
+      while (!stop_ && WriteQuietly(fd, chunk) > 0) {
+      }
+      close(fd);
+    });
+  }
+  ~EndlessWriter() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// A FIFO that no one writes holds the open or the first read for ever;
+// each of the three signals must still end the run at once.
+TEST(RatemarkFaults, EveryWaitOnAFileEndsOnASignal) {
+  struct Case {
+    const char* what;
+    const char* fifo;
+    bool writerConnected;  // the open has returned, the read waits
+  };
+  const Case cases[] = {
+      {"HOST.DAT never opened by a writer", "HOST.DAT", false},
+      {"HOST.DAT whose writer is silent", "HOST.DAT", true},
+      {"ACCESS.LOG never opened by a writer", "ACCESS.LOG", false},
+  };
+  for (const Case& c : cases) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(c.what) + ", signal " + std::to_string(sig));
+      TempDir dir;
+      dir.Write("HOST.DAT", UnmatchedHostDat());
+      dir.Write("ACCESS.LOG", "abc\r\n");
+      unlink(dir.File(c.fifo).c_str());
+      ASSERT_EQ(mkfifo(dir.File(c.fifo).c_str(), 0644), 0);
+      const Started run = Start(dir);
+      int writer = -1;
+      if (c.writerConnected) {
+        writer = open(dir.File(c.fifo).c_str(), O_WRONLY);
+        ASSERT_GE(writer, 0);
+      }
+      SleepMs(200);
+      kill(run.child, sig);
+      bool hung = false;
+      const ProgramResult result = FinishWithin(run.child, run.outputFd, 5000, hung);
+      if (writer >= 0) close(writer);
+      EXPECT_FALSE(hung);
+      EXPECT_FALSE(result.killed);
+      EXPECT_EQ(result.exitCode, 128 + sig);
+      EXPECT_FALSE(dir.Exists("ACCESS.TEL"));
+      EXPECT_TRUE(IsFifo(dir.File(c.fifo)));
+    }
+  }
+}
+
+// A log that is one endless line: a FIFO that never sends a line end, or
+// a character device like /dev/zero.
+TEST(RatemarkFaults, AnEndlessLineEndsOnASignalOrAtTheFirstFailedWrite) {
+  for (const bool device : {false, true}) {
+    for (const bool full : {false, true}) {
+      SCOPED_TRACE(std::string(device ? "/dev/zero" : "FIFO") + (full ? ", disk full" : ", SIGTERM"));
+      TempDir dir;
+      dir.Write("HOST.DAT", UnmatchedHostDat());
+      if (device) {
+        if (mknod(dir.File("ACCESS.LOG").c_str(), S_IFCHR | 0644, makedev(1, 5)) != 0)
+          GTEST_SKIP() << "cannot make a device node here";
+      } else {
+        ASSERT_EQ(mkfifo(dir.File("ACCESS.LOG").c_str(), 0644), 0);
+      }
+      std::unique_ptr<EndlessWriter> writer;
+      if (!device) writer = std::make_unique<EndlessWriter>(dir.File("ACCESS.LOG"));
+      int outputFd = -1;
+      const pid_t child = StartProgram(kRatemark, {}, dir.Path(), outputFd);
+      if (full) {
+        // The copy may grow to 1 MB; the program must stop there, not read on.
+        kill(child, SIGSTOP);
+        struct rlimit limit = {1 << 20, 1 << 20};
+        ASSERT_EQ(prlimit(child, RLIMIT_FSIZE, &limit, nullptr), 0);
+        kill(child, SIGCONT);
+      } else {
+        ASSERT_TRUE(WaitForCopy(dir));
+        SleepMs(300);
+        kill(child, SIGTERM);
+      }
+      bool hung = false;
+      const ProgramResult result = FinishWithin(child, outputFd, 10000, hung);
+      writer.reset();
+      EXPECT_FALSE(hung);
+      EXPECT_FALSE(result.killed);
+      EXPECT_EQ(result.exitCode, full ? 1 : 128 + SIGTERM);
+      if (full) {
+        EXPECT_NE(result.output.find(kTelMessage), std::string::npos) << result.output;
+      }
+      EXPECT_FALSE(dir.Exists("ACCESS.TEL"));
+      struct stat st{};
+      ASSERT_EQ(lstat(dir.File("ACCESS.LOG").c_str(), &st), 0);
+      EXPECT_EQ(S_ISCHR(st.st_mode), device);
+    }
+  }
+}
+
+// These end the run at once: the copy is removed, the log kept, and the
+// parent sees the signal itself.
+TEST(RatemarkFaults, AnAbruptSignalRemovesTheCopyAndIsRaisedAgain) {
+  for (int sig : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU}) {
+    SCOPED_TRACE(sig);
+    TempDir dir;
+    dir.Write("HOST.DAT", UnmatchedHostDat());
+    ASSERT_EQ(mkfifo(dir.File("ACCESS.LOG").c_str(), 0644), 0);
+    const Started run = Start(dir);
+    const int writer = open(dir.File("ACCESS.LOG").c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(WriteQuietly(writer, "first\r\n"), 7);
+    ASSERT_TRUE(WaitForCopy(dir));
+    SleepMs(100);
+    kill(run.child, sig);
+    bool hung = false;
+    const ProgramResult result = FinishWithin(run.child, run.outputFd, 5000, hung);
+    close(writer);
+    EXPECT_FALSE(hung);
+    EXPECT_TRUE(result.killed);
+    EXPECT_EQ(result.exitCode, 128 + sig);
+    EXPECT_FALSE(dir.Exists("ACCESS.TEL"));
+    EXPECT_TRUE(IsFifo(dir.File("ACCESS.LOG")));
+  }
+}
+
+// `ratemark | true`: the reader is gone before the screen is written out.
+TEST(RatemarkFaults, AClosedOutputLeavesTheStatusOfTheFiles) {
+  struct Case {
+    const char* what;
+    bool hostDat;
+    int exitCode;
+  };
+  for (const Case& c : {Case{"log replaced", true, 0}, Case{"HOST.DAT missing", false, 1}}) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    if (c.hostDat) dir.Write("HOST.DAT", UnmatchedHostDat());
+    dir.Write("ACCESS.LOG", "abc\r\n");
+    const ProgramResult result = RunProgram(kRatemark, {}, dir.Path(), [] {
+      int fds[2];
+      if (pipe(fds) != 0) _exit(125);
+      close(fds[0]);
+      dup2(fds[1], STDOUT_FILENO);
+      close(fds[1]);
+    });
+    EXPECT_FALSE(result.killed);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(dir.Read("ACCESS.LOG"), c.hostDat ? "abc" + kNoCharge + "\r\n" : "abc\r\n");
+  }
+}
+
+// nohup, or a background job of a non-interactive shell: the signals the
+// caller ignored stay ignored, and the run goes on to its end.
+TEST(RatemarkFaults, SignalsIgnoredAtTheStartStayIgnored) {
+  for (int sig : {SIGHUP, SIGINT}) {
+    SCOPED_TRACE(sig);
+    TempDir dir;
+    dir.Write("HOST.DAT", UnmatchedHostDat());
+    ASSERT_EQ(mkfifo(dir.File("ACCESS.LOG").c_str(), 0644), 0);
+    int outputFd = -1;
+    ProgramResult result;
+    const pid_t child = [&] {
+      int fds[2];
+      if (pipe(fds) != 0) return pid_t{-1};
+      const pid_t pid = fork();
+      if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        if (chdir(dir.Path().c_str()) != 0) _exit(125);
+        signal(sig, SIG_IGN);
+        execl(kRatemark.c_str(), kRatemark.c_str(), static_cast<char*>(nullptr));
+        _exit(126);
+      }
+      close(fds[1]);
+      outputFd = fds[0];
+      return pid;
+    }();
+    ASSERT_GT(child, 0);
+    const int writer = open(dir.File("ACCESS.LOG").c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(WriteQuietly(writer, "first\r\n"), 7);
+    ASSERT_TRUE(WaitForCopy(dir));
+    SleepMs(100);
+    kill(child, sig);
+    SleepMs(100);
+    EXPECT_EQ(WriteQuietly(writer, "second\r\n"), 8);
+    close(writer);
+    bool hung = false;
+    result = FinishWithin(child, outputFd, 5000, hung);
+    EXPECT_FALSE(hung);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(dir.Read("ACCESS.LOG"), "first" + kNoCharge + "\r\nsecond" + kNoCharge + "\r\n");
+  }
+}
+
+}  // namespace
