@@ -187,4 +187,32 @@ TEST_F(WriteHostFileTest, AFailedWriteLeavesTheOldFileAsItWas) {
   EXPECT_EQ(WriteHostFile((dir + "/" + std::string(PATH_MAX, 'd')).c_str(), editor).error, ENAMETOOLONG);
 }
 
+// A linked HOST.DAT stays a link, and the table it leads to is replaced,
+// with its mode; a leftover copy of a killed save is no obstacle.
+TEST_F(WriteHostFileTest, ALinkedTableStaysALinkAndALeftoverCopyIsNoObstacle) {
+  ASSERT_EQ(mkdir((dir + "/zqt").c_str(), 0755), 0);
+  WriteFile("zqt/HOST.DAT", "the table of yesterday\r\n");
+  ASSERT_EQ(chmod((dir + "/zqt/HOST.DAT").c_str(), 0666), 0);
+  WriteFile("zqt/HOST.DAT.tmp", "half a table from a killed save");
+  ASSERT_EQ(chmod((dir + "/zqt/HOST.DAT.tmp").c_str(), 0400), 0);
+  ASSERT_EQ(symlink("zqt/HOST.DAT", path.c_str()), 0);
+  const mode_t umaskBefore = umask(022);
+  ASSERT_EQ(WriteHostFile(path.c_str(), editor).error, 0);
+  umask(umaskBefore);
+  struct stat status{};
+  ASSERT_EQ(lstat(path.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  EXPECT_EQ(ReadFile("zqt/HOST.DAT"), Expected());
+  ASSERT_EQ(stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0666u);
+  EXPECT_NE(access((dir + "/zqt/HOST.DAT.tmp").c_str(), F_OK), 0);
+
+  // A link to what is no regular file is left as it is.
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  ASSERT_EQ(symlink("zqt", path.c_str()), 0);
+  EXPECT_EQ(WriteHostFile(path.c_str(), editor).error, EISDIR);
+  ASSERT_EQ(lstat(path.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+}
+
 }  // namespace

@@ -15,6 +15,8 @@
 #include <atomic>
 #include <memory>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -288,6 +290,152 @@ TEST(RatemarkFaults, SignalsIgnoredAtTheStartStayIgnored) {
     EXPECT_FALSE(hung);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(dir.Read("ACCESS.LOG"), "first" + kNoCharge + "\r\nsecond" + kNoCharge + "\r\n");
+  }
+}
+
+// The call with number i, as ZQT would append it: one host, the number in
+// the seconds after 14 o'clock, a day-band call of 20 yen.
+std::string CallTime(int i) {
+  const int t = 14 * 3600 + i;
+  char when[32];
+  std::snprintf(when, sizeof when, "96/07/22 %02d:%02d:%02d", t / 3600, t / 60 % 60, t % 60);
+  return when;
+}
+
+std::string AppendedCall(int i) { return Raw68("NOWHERE-NET", CallTime(i), "00:05:00"); }
+
+std::string PricedCall(int i) { return Normal("NOWHERE-NET", CallTime(i), "00:05:00") + ChargeField(20); }
+
+// ZQT appends a call while ratemark runs: open, one line, close, again and
+// again. The log is long, so the run lasts and its copy takes a while to
+// sync. Every call appended before the last look must be in the result,
+// priced as the loop prices; what came later went to the new log. Only a
+// call appended in the moment between the last look and the rename may be
+// lost.
+TEST(RatemarkFaults, CallsAppendedDuringTheRunAreKept) {
+  constexpr int kOldLines = 2000000;
+  TempDir dir;
+  dir.Write("HOST.DAT", HostDat({{"NOWHERE-NET", "180", "ＮＴＴ", ""}}, "20", ""));
+  std::string log;
+  for (int i = 0; i < kOldLines; ++i) log += "old line " + std::to_string(i) + "\r\n";
+  dir.Write("ACCESS.LOG", log);
+  log.clear();
+
+  const Started run = Start(dir);
+  const std::string path = dir.File("ACCESS.LOG");
+  int appended = 0;
+  for (;;) {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(run.child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == run.child)
+      break;
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    const std::string line = AppendedCall(appended) + "\r\n";
+    ASSERT_EQ(write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    close(fd);
+    ++appended;
+    SleepMs(1);
+  }
+  const ProgramResult result = FinishProgram(run.child, run.outputFd);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_GE(appended, 20) << "the run was too short to show anything";
+
+  // The old lines, then the calls: priced up to the last look, as
+  // appended after it. Any call missing stands between the two.
+  const std::string after = dir.Read("ACCESS.LOG");
+  size_t at = 0;
+  for (int i = 0; i < kOldLines; ++i) {
+    const std::string line = "old line " + std::to_string(i) + kNoCharge + "\r\n";
+    ASSERT_EQ(after.compare(at, line.size(), line), 0) << "old line " << i;
+    at += line.size();
+  }
+  int call = 0;
+  while (call < appended && after.compare(at, PricedCall(call).size() + 2, PricedCall(call) + "\r\n") == 0) {
+    at += PricedCall(call).size() + 2;
+    ++call;
+  }
+  const int priced = call;
+  while (call < appended && after.compare(at, AppendedCall(call).size() + 2, AppendedCall(call) + "\r\n") != 0) ++call;
+  const int lost = call - priced;
+  while (call < appended && after.compare(at, AppendedCall(call).size() + 2, AppendedCall(call) + "\r\n") == 0) {
+    at += AppendedCall(call).size() + 2;
+    ++call;
+  }
+  EXPECT_EQ(at, after.size()) << "the log goes on with: " << after.substr(at, 200);
+  EXPECT_EQ(call, appended);
+  EXPECT_LE(lost, 1) << priced << " calls priced, " << lost << " lost, " << appended - priced - lost
+                     << " appended after the rename";
+  RecordProperty("priced", priced);
+  RecordProperty("lost", lost);
+}
+
+// A linked log stays a link: the file it leads to takes the annotated
+// copy, made beside it; the link's own directory gets nothing.
+TEST(RatemarkFaults, ALinkedLogStaysALink) {
+  TempDir dir;
+  dir.Write("HOST.DAT", UnmatchedHostDat());
+  ASSERT_EQ(mkdir(dir.File("zqt").c_str(), 0755), 0);
+  dir.Write("zqt/ACCESS.LOG", "abc\r\n");
+  ASSERT_EQ(symlink("zqt/ACCESS.LOG", dir.File("ACCESS.LOG").c_str()), 0);
+  const ProgramResult result = RunProgram(kRatemark, {}, dir.Path());
+  EXPECT_EQ(result.exitCode, 0);
+  struct stat st{};
+  ASSERT_EQ(lstat(dir.File("ACCESS.LOG").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(dir.Read("zqt/ACCESS.LOG"), "abc" + kNoCharge + "\r\n");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"ACCESS.LOG", "HOST.DAT", "zqt"}));
+  EXPECT_FALSE(dir.Exists("zqt/ACCESS.TEL"));
+}
+
+// A link to what is not a regular file is refused before anything is made.
+TEST(RatemarkFaults, ALinkToAnythingButARegularFileIsRefused) {
+  for (const char* kind : {"directory", "device", "fifo", "nothing"}) {
+    SCOPED_TRACE(kind);
+    TempDir dir;
+    dir.Write("HOST.DAT", UnmatchedHostDat());
+    const std::string target = dir.File("target");
+    if (std::string(kind) == "directory") {
+      ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
+    }
+    if (std::string(kind) == "fifo") {
+      ASSERT_EQ(mkfifo(target.c_str(), 0644), 0);
+    }
+    const std::string to = std::string(kind) == "device" ? "/dev/null" : target;
+    ASSERT_EQ(symlink(to.c_str(), dir.File("ACCESS.LOG").c_str()), 0);
+    const std::vector<std::string> before = dir.Names();
+    const Started run = Start(dir);
+    bool hung = false;
+    const ProgramResult result = FinishWithin(run.child, run.outputFd, 5000, hung);
+    EXPECT_FALSE(hung);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, "\n\n\nＡＣＣＥＳＳ．ＬＯＧが読み込めません！\n");
+    EXPECT_EQ(dir.Names(), before);
+    struct stat st{};
+    ASSERT_EQ(lstat(dir.File("ACCESS.LOG").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+  }
+}
+
+// root pricing a user's log leaves the user a log they can append to, and
+// the umask takes nothing from its mode.
+TEST(RatemarkFaults, TheNewLogKeepsTheModeAndOwnerOfTheOld) {
+  TempDir dir;
+  dir.Write("HOST.DAT", UnmatchedHostDat());
+  dir.Write("ACCESS.LOG", "abc\r\n");
+  ASSERT_EQ(chmod(dir.File("ACCESS.LOG").c_str(), 0666), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(dir.File("ACCESS.LOG").c_str(), 4321, 4322), 0);
+  }
+  const ProgramResult result = RunProgram(kRatemark, {}, dir.Path(), [] { umask(022); });
+  EXPECT_EQ(result.exitCode, 0);
+  struct stat st{};
+  ASSERT_EQ(stat(dir.File("ACCESS.LOG").c_str(), &st), 0);
+  EXPECT_EQ(dir.Read("ACCESS.LOG"), "abc" + kNoCharge + "\r\n");
+  EXPECT_EQ(st.st_mode & 07777, 0666u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
   }
 }
 
