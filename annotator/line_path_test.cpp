@@ -257,7 +257,9 @@ Status ReferenceLineLoop(RatemarkRun& run, AccessLogReader& log, DurableFile& co
         break;
       case Status::EmptyLine:
       case Status::CtrlZ:
-        return log.CopyRest(copy, status);
+        status = log.CopyRest(copy);
+        if (status == Status::End) log.FinishRest(copy);
+        return status;
       default:
         return status;
     }

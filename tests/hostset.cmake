@@ -3,3 +3,5 @@
 # table it saves is then priced by the built ratemark.
 ratemark_e2e_test(hostset_piped_test)
 ratemark_e2e_test(hostset_tmux_test LINKS tmux_harness)
+ratemark_e2e_test(signals_tmux_test LINKS tmux_harness)
+ratemark_e2e_test(hostset_faults_test)

@@ -136,6 +136,29 @@ std::string TmuxSession::PaneFormat(const std::string& format) const {
   return value;
 }
 
+int TmuxSession::Program() const {
+  const std::string shell = PaneFormat("#{pane_pid}");
+  std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+  int child = -1;
+  children >> child;
+  return child;
+}
+
+int TmuxSession::ProgramWithHandler(const std::string& name, int number, int timeoutMs) const {
+  for (int waited = 0; waited <= timeoutMs; waited += kPollMs) {
+    const int program = Program();
+    std::ifstream status("/proc/" + std::to_string(program) + "/status");
+    bool named = false;
+    for (std::string line; std::getline(status, line);) {
+      if (line == "Name:\t" + name) named = true;
+      if (!named || line.rfind("SigCgt:", 0) != 0) continue;
+      if ((std::stoull(line.substr(7), nullptr, 16) >> (number - 1) & 1) != 0) return program;
+    }
+    Sleep(kPollMs);
+  }
+  return -1;
+}
+
 std::string TmuxSession::Capture(bool withColours) const {
   if (withColours) return Tmux({"capture-pane", "-p", "-e", "-t", "harness"});
   return Tmux({"capture-pane", "-p", "-t", "harness"});

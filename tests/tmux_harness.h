@@ -32,6 +32,13 @@ class TmuxSession {
   // Resizes the window; the program gets SIGWINCH.
   void Resize(int columns, int rows) const;
 
+  // The program the pane's shell runs: its one child, or -1.
+  int Program() const;
+  // That program once it is `name` (not the shell's child before its exec)
+  // and has a handler of its own for signal `number`; -1 when that takes
+  // longer than timeoutMs.
+  int ProgramWithHandler(const std::string& name, int number, int timeoutMs = 5000) const;
+
   // A tmux format expanded for the pane, e.g. "#{keypad_cursor_flag}".
   std::string PaneFormat(const std::string& format) const;
 

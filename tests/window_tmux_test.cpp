@@ -86,30 +86,10 @@ bool WaitForTextGone(const TmuxSession& tmux, const std::string& text) {
   return false;
 }
 
-// The program the pane's shell runs: its one child.
-pid_t PaneProgram(const TmuxSession& tmux) {
-  const std::string shell = tmux.PaneFormat("#{pane_pid}");
-  std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
-  pid_t child = -1;
-  children >> child;
-  return child;
-}
-
-// True once the pane's program is `name` (not the shell's child before its
-// exec) and has its own SIGTSTP handler, within five seconds: a Ctrl-Z
-// before that would not reach the console.
+// True once the pane's program is `name` and has its own SIGTSTP handler:
+// a Ctrl-Z before that would not reach the console.
 bool WaitForStopHandler(const TmuxSession& tmux, const std::string& name) {
-  for (int waited = 0; waited < 5000; waited += 50) {
-    std::ifstream status("/proc/" + std::to_string(PaneProgram(tmux)) + "/status");
-    bool named = false;
-    for (std::string line; std::getline(status, line);) {
-      if (line == "Name:\t" + name) named = true;
-      if (!named || line.rfind("SigCgt:", 0) != 0) continue;
-      if ((std::stoull(line.substr(7), nullptr, 16) >> (SIGTSTP - 1) & 1) != 0) return true;
-    }
-    Sleep(50);
-  }
-  return false;
+  return tmux.ProgramWithHandler(name, SIGTSTP) > 0;
 }
 
 class WindowTmux : public ::testing::Test {
@@ -220,8 +200,8 @@ TEST_F(WindowTmux, HostsetStopsWithTheShellsModesAndComesBackWhole) {
     if (typed) {
       tmux.SendKeys({"C-z"});
     } else {
-      ASSERT_GT(PaneProgram(tmux), 0);
-      kill(PaneProgram(tmux), SIGTSTP);
+      ASSERT_GT(tmux.Program(), 0);
+      kill(tmux.Program(), SIGTSTP);
     }
     ASSERT_TRUE(tmux.WaitForText("STOPPED-HERE")) << tmux.Capture();
     const std::string stopped = tmux.Capture();
