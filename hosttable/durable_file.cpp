@@ -21,6 +21,7 @@ FileResult DurableFile::Create(const char* path, mode_t mode) {
   path_ = path;
   error_ = 0;
   used_ = 0;
+  synced_ = false;
   if (unlink(path) != 0 && errno != ENOENT) {
     NoteFailure();
     return Result();
@@ -64,6 +65,7 @@ void DurableFile::Write(std::string_view bytes) {
 // A write that failed on the writer's thread stops the copy at the next
 // buffer, so an endless input is not copied on into a full disk.
 void DurableFile::HandOver() {
+  synced_ = false;
   if (!writer_.Hand(fd_, buffer_, used_)) NoteFailure();
   buffer_ = buffer_ == buffers_[0] ? buffers_[1] : buffers_[0];
   used_ = 0;
@@ -77,9 +79,10 @@ bool DurableFile::Flush() {
 
 FileResult DurableFile::Finish() {
   if (fd_ < 0) return {error_ != 0 ? error_ : EBADF};
+  const bool synced = synced_ && used_ == 0;
   if (!writer_.Finish()) NoteFailure();
   Flush();
-  if (error_ == 0 && fsync(fd_) != 0) NoteFailure();
+  if (error_ == 0 && !synced && fsync(fd_) != 0) NoteFailure();
   if (close(fd_) != 0) NoteFailure();
   fd_ = -1;
   return Result();
@@ -90,6 +93,7 @@ FileResult DurableFile::Sync() {
   if (!writer_.Finish()) NoteFailure();
   Flush();
   if (error_ == 0 && fsync(fd_) != 0) NoteFailure();
+  synced_ = error_ == 0;
   return Result();
 }
 

@@ -48,7 +48,8 @@ class DurableFile {
   // Flushes, syncs and closes; the first failure of Create, a write, the
   // sync or the close.
   FileResult Finish();
-  // Flushes and syncs, and stays open for more.
+  // Flushes and syncs, and stays open for more; a Finish with nothing
+  // written since has no sync left to wait for.
   FileResult Sync();
   // After Finish: renames the file over `target` in one step (ReplaceFile).
   FileResult Replace(const char* target);
@@ -64,6 +65,7 @@ class DurableFile {
   static constexpr size_t kBufferSize = 256 * 1024;
   int fd_ = -1;
   int error_ = 0;  // errno of the first failure
+  bool synced_ = false;  // all written so far is on disk
   std::string path_;
   size_t used_ = 0;
   // One buffer is filled while the writer may be writing the other.

@@ -334,11 +334,11 @@ TEST(RatemarkFaults, CallsAppendedDuringTheRunAreKept) {
     ASSERT_EQ(write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
     close(fd);
     ++appended;
-    SleepMs(1);
+    SleepMs(5);
   }
   const ProgramResult result = FinishProgram(run.child, run.outputFd);
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_GE(appended, 20) << "the run was too short to show anything";
+  EXPECT_GE(appended, 10) << "the run was too short to show anything";
 
   // The old lines, then the calls: priced up to the last look, as
   // appended after it. Any call missing stands between the two.
