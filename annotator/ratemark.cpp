@@ -128,7 +128,8 @@ Status RunLineLoop(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
 
 // ZQT may append calls while the run lasts: after the end, look again, and
 // take what came through the same loop, until nothing more did. The copy is
-// synced before the last look, so that look comes just before the rename.
+// synced before the last look, so that only the summary stands between that
+// look and the rename.
 Status CopyWholeLog(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
   for (;;) {
     Status status = RunLineLoop(run, log, copy);
@@ -187,10 +188,11 @@ int ProcessLog(RatemarkRun& run, const FixedToday* today) {
   if (FileResult finished = copy.Finish(); !finished.Ok())
     return Abandon(copy, Texts().accessTelUnwritable, FileAction::Write, run.copyFileName, finished);
   if (PendingSignal() != 0) return Interrupted(copy);
-  // Right after the last look: what ZQT appends from here on is lost.
-  const FileResult replaced = copy.Replace(target.path.c_str());
+  // The summary, made in memory, is all that stands between the last look
+  // and the rename: what ZQT appends from the last look on is lost.
   PrintSummary(run);
-  if (!replaced.Ok())
+  if (PendingSignal() != 0) return Interrupted(copy);
+  if (FileResult replaced = copy.Replace(target.path.c_str()); !replaced.Ok())
     return Abandon(copy, Texts().accessTelUnwritable, FileAction::Replace, run.logFileName, replaced);
   Print("\n");
   ShowCursor(1);
