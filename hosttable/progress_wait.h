@@ -10,10 +10,13 @@
 
 class ProgressWait {
  public:
+  // How long to spin before a sleep: by default some tens of microseconds.
+  explicit ProgressWait(int spins = 1 << 11) : spins_(spins) {}
+
   // Returns once done() holds.
   template <class Done>
   void Until(Done done) {
-    for (int spin = 0; spin < kSpins; ++spin) {
+    for (int spin = 0; spin < spins_; ++spin) {
       if (done()) return;
       Pause();
     }
@@ -31,8 +34,6 @@ class ProgressWait {
   }
 
  private:
-  static constexpr int kSpins = 1 << 11;  // some tens of microseconds
-
   // A spin that lets the other hyperthread of the core work.
   static void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -42,6 +43,7 @@ class ProgressWait {
 #endif
   }
 
+  const int spins_;
   std::atomic<int> sleepers_{0};
   std::mutex mutex_;
   std::condition_variable wake_;
