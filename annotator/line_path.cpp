@@ -48,15 +48,16 @@ char* LinePath::NextLineBuffer() {
   // The first line of a batch waits until the batch that filled its place
   // before is finished.
   if (loop_.count[at] == 0 && loop_.filling >= kBatches) Await(output_, loop_.filling + 1 - kBatches);
-  return taken_[at][loop_.count[at]].text;
+  char* text = taken_[at][loop_.count[at]].text;
+  // Zero bytes after the text, as the line buffer always has them: the
+  // whole buffer at once is quicker than the rest after the line.
+  std::memset(text, 0, sizeof taken_[at][0].text);
+  return text;
 }
 
 void LinePath::Add(size_t length) {
   size_t at = loop_.filling % kBatches;
-  TakenLine& line = taken_[at][loop_.count[at]++];
-  // Zero bytes after the text, as the line buffer always has them.
-  std::memset(line.text + length, 0, sizeof line.text - length);
-  line.length = length;
+  taken_[at][loop_.count[at]++].length = length;
   if (loop_.count[at] == kBatchLines) Submit();
 }
 
