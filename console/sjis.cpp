@@ -5,6 +5,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,28 +26,43 @@ struct Iconv {
   Iconv& operator=(const Iconv&) = delete;
 };
 
-// Every pair decoded once, on first use: the screen asks per cell.
-struct PairTable {
-  std::array<char32_t, 0x10000> codePoints{};
+// Each pair decoded once, when it is first asked for: the screen asks per
+// cell, and a screen holds few of the eleven thousand.
+class PairTable {
+ public:
   PairTable() {
-    Iconv toUtf32("UTF-32LE", "CP932");
-    for (int lead = 0x81; lead <= 0xFC; ++lead) {
-      if (!IsSjisLead(static_cast<uint8_t>(lead))) continue;
-      for (int trail = 0x40; trail <= 0xFC; ++trail) {
-        if (!IsSjisTrail(static_cast<uint8_t>(trail))) continue;
-        char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-        unsigned char out[8] = {};
-        char* inPtr = in;
-        char* outPtr = reinterpret_cast<char*>(out);
-        size_t inLeft = 2, outLeft = sizeof out;
-        iconv(toUtf32.handle, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(toUtf32.handle, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) continue;
-        if (inLeft != 0 || sizeof out - outLeft != 4) continue;
-        codePoints[static_cast<size_t>(lead << 8 | trail)] =
-            static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
-      }
-    }
+    for (auto& codePoint : codePoints_) codePoint.store(kUnknown, std::memory_order_relaxed);
   }
+
+  char32_t Decode(uint8_t lead, uint8_t trail) {
+    std::atomic<char32_t>& known = codePoints_[static_cast<size_t>(lead << 8 | trail)];
+    char32_t codePoint = known.load(std::memory_order_relaxed);
+    if (codePoint == kUnknown) {
+      codePoint = IsSjisLead(lead) && IsSjisTrail(trail) ? Convert(lead, trail) : 0;
+      known.store(codePoint, std::memory_order_relaxed);
+    }
+    return codePoint;
+  }
+
+ private:
+  static constexpr char32_t kUnknown = 0xFFFFFFFF;
+
+  char32_t Convert(uint8_t lead, uint8_t trail) {
+    std::lock_guard<std::mutex> guard(lock_);
+    char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    unsigned char out[8] = {};
+    char* inPtr = in;
+    char* outPtr = reinterpret_cast<char*>(out);
+    size_t inLeft = 2, outLeft = sizeof out;
+    iconv(toUtf32_.handle, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(toUtf32_.handle, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) return 0;
+    if (inLeft != 0 || sizeof out - outLeft != 4) return 0;
+    return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+  }
+
+  std::array<std::atomic<char32_t>, 0x10000> codePoints_;
+  std::mutex lock_;
+  Iconv toUtf32_{"UTF-32LE", "CP932"};
 };
 
 }  // namespace
@@ -76,8 +92,8 @@ char32_t DecodeSjisSingle(uint8_t byte) {
 }
 
 char32_t DecodeSjisPair(uint8_t lead, uint8_t trail) {
-  static const PairTable* table = new PairTable();  // lives for the process
-  return table->codePoints[static_cast<size_t>(lead << 8 | trail)];
+  static PairTable* const table = new PairTable();  // lives for the process
+  return table->Decode(lead, trail);
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
