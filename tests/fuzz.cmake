@@ -21,8 +21,16 @@ add_custom_target(fuzzers)
 set(RATEMARK_FUZZ_SECONDS 3 CACHE STRING "Seconds each fuzz target runs as a ctest test")
 set(RATEMARK_FUZZ_SEEDS ${CMAKE_CURRENT_LIST_DIR}/fuzz)
 
-# A test run starts from the seeds in the source tree and keeps what it
-# finds in the build tree, so the sources are never written.
+# A test run starts from the seeds in the source tree and puts what it finds
+# in the build tree, so the sources are never written. That is cleared
+# before the tests, so each takes its few seconds however often it ran
+# before; scripts/fuzz keeps a corpus of its own for longer runs.
+set(RATEMARK_FUZZ_FOUND ${CMAKE_BINARY_DIR}/fuzz-check-corpus)
+if(BUILD_TESTING)
+  add_test(NAME fuzz_found_cleared COMMAND ${CMAKE_COMMAND} -E rm -rf ${RATEMARK_FUZZ_FOUND})
+  set_tests_properties(fuzz_found_cleared PROPERTIES LABELS fuzz FIXTURES_SETUP fuzz_found)
+endif()
+
 function(ratemark_fuzz_targets library)
   file(GLOB sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.cpp)
   foreach(source ${sources})
@@ -36,12 +44,11 @@ function(ratemark_fuzz_targets library)
       target_link_options(${name} PRIVATE -Wl,--wrap=exit)
     endif()
     add_dependencies(fuzzers ${name})
-    set(found ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
     set(artifacts ${CMAKE_BINARY_DIR}/fuzz-artifacts)
-    file(MAKE_DIRECTORY ${found} ${artifacts})
     add_test(NAME ${name}
              COMMAND ${name} -max_total_time=${RATEMARK_FUZZ_SECONDS} -timeout=10 -print_final_stats=1
-                     -artifact_prefix=${artifacts}/${name}- ${found} ${RATEMARK_FUZZ_SEEDS}/${name})
-    set_tests_properties(${name} PROPERTIES LABELS fuzz)
+                     -create_missing_dirs=1 -artifact_prefix=${artifacts}/${name}-
+                     ${RATEMARK_FUZZ_FOUND}/${name} ${RATEMARK_FUZZ_SEEDS}/${name})
+    set_tests_properties(${name} PROPERTIES LABELS fuzz FIXTURES_REQUIRED fuzz_found)
   endforeach()
 endfunction()
