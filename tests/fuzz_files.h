@@ -3,23 +3,42 @@
 // and whole files written and read back.
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "tests/fuzz_check.h"
 
+inline std::string& ScratchDirectory() {
+  static std::string path;
+  return path;
+}
+
+// The targets make only plain files there.
+inline void RemoveScratchDirectory() {
+  const std::string& path = ScratchDirectory();
+  if (DIR* dir = opendir(path.c_str())) {
+    while (const dirent* entry = readdir(dir)) unlink((path + "/" + entry->d_name).c_str());
+    closedir(dir);
+  }
+  rmdir(path.c_str());
+}
+
+// Left again when the fuzzer ends normally; an input that failed leaves it
+// to look at.
 inline void EnterScratchDirectory() {
-  static const bool entered = [] {
-    std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/ratemark_fuzz.XXXXXX" : "/tmp/ratemark_fuzz.XXXXXX";
-    FuzzCheck(mkdtemp(pattern.data()) != nullptr && chdir(pattern.c_str()) == 0, "no scratch directory");
-    return true;
-  }();
-  (void)entered;
+  std::string& path = ScratchDirectory();
+  if (!path.empty()) return;
+  std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/ratemark_fuzz.XXXXXX" : "/tmp/ratemark_fuzz.XXXXXX";
+  FuzzCheck(mkdtemp(pattern.data()) != nullptr && chdir(pattern.c_str()) == 0, "no scratch directory");
+  path = pattern;
+  std::atexit(RemoveScratchDirectory);
 }
 
 inline void WriteWholeFile(const char* path, std::string_view bytes) {
