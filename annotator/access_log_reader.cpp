@@ -26,7 +26,7 @@ size_t AccessLogReader::FindLineEnd(size_t from, size_t to) const {
   return ctrlZ_ < end ? ctrlZ_ : end;
 }
 
-AccessLogReader::Status AccessLogReader::Fill(bool wait) {
+AccessLogReader::Status AccessLogReader::Fill(InputFile::Wait wait) {
   if (start_ > 0) {
     std::memmove(buffer_, buffer_ + start_, end_ - start_);
     end_ -= start_;
@@ -35,7 +35,7 @@ AccessLogReader::Status AccessLogReader::Fill(bool wait) {
   }
   size_t filledFrom = end_;
   const ssize_t n = file_.Read(buffer_ + end_, kBufferSize - end_, wait);
-  if (n < 0 && errno == EINTR) return Status::Interrupted;
+  if (n < 0 && errno == EINTR) return PendingSignal() != 0 ? Status::Interrupted : Status::Woken;
   if (n < 0) {
     error_ = FileResult::FromErrno().error;
     return Status::Error;
@@ -50,9 +50,9 @@ AccessLogReader::Status AccessLogReader::Fill(bool wait) {
 }
 
 // Makes at least `count` bytes available, or all that is left.
-AccessLogReader::Status AccessLogReader::Ensure(size_t count) {
+AccessLogReader::Status AccessLogReader::Ensure(size_t count, InputFile::Wait wait) {
   while (end_ - start_ < count && !eof_) {
-    Status status = Fill();
+    Status status = Fill(wait);
     if (status != Status::Line) return status;
   }
   return Status::Line;
@@ -64,7 +64,7 @@ constexpr size_t kLineLookahead = kLineLimit + 3;
 bool AccessLogReader::NextLineReads() const { return end_ - start_ < kLineLookahead && !eof_; }
 
 AccessLogReader::Status AccessLogReader::NextLine(char* text, size_t& length) {
-  Status status = Ensure(kLineLookahead);
+  Status status = Ensure(kLineLookahead, InputFile::Wait::ForBytesOrStop);
   if (status != Status::Line) return status;
   if (start_ == end_) return Status::End;
   size_t scanEnd = end_ - start_ > kLineLimit + 2 ? start_ + kLineLimit + 2 : end_;
@@ -91,7 +91,9 @@ AccessLogReader::Status AccessLogReader::NextLine(char* text, size_t& length) {
 
 AccessLogReader::Status AccessLogReader::CopyLongLine(DurableFile& out) {
   for (;;) {
-    Status status = Ensure(2);  // a CR needs the byte after it to tell
+    // A CR needs the byte after it to tell. A stop waits for the line's
+    // end: the loop takes it up only between lines.
+    Status status = Ensure(2, InputFile::Wait::ForBytes);
     if (status != Status::Line) return status;
     if (start_ == end_) return Status::Line;
     size_t p = FindLineEnd(start_, end_);
@@ -117,7 +119,7 @@ AccessLogReader::Status AccessLogReader::CopyRest(DurableFile& out) {
     restWritten_ = true;
   }
   for (;;) {
-    Status status = Ensure(2);
+    Status status = Ensure(2, InputFile::Wait::ForBytesOrStop);
     if (status != Status::Line) return status;
     if (end_ - start_ <= 1 && eof_) return Status::End;
     out.Write(std::string_view(buffer_ + start_, end_ - start_ - 1));
@@ -130,7 +132,7 @@ AccessLogReader::Status AccessLogReader::CopyRest(DurableFile& out) {
 AccessLogReader::Status AccessLogReader::LookAgain() {
   const size_t before = end_ - start_;
   eof_ = false;
-  Status status = Fill(false);
+  Status status = Fill(InputFile::Wait::No);
   if (status != Status::Line) return status;
   return end_ - start_ > before ? Status::Line : Status::End;
 }

@@ -28,6 +28,7 @@ class AccessLogReader {
     End,
     Error,        // a read failed: Result says why
     Interrupted,  // a signal arrived during a read
+    Woken,        // a stop or continue came during a wait: attend, then call again
     CopyFailed,   // a write to the copy failed: its Result says why
   };
 
@@ -42,6 +43,7 @@ class AccessLogReader {
   FileResult Result() const { return {error_}; }
 
   // Puts a Line's text, without its line end, in `text` (room for 80 bytes).
+  // Woken leaves the log where it was.
   Status NextLine(char* text, size_t& length);
   // Whether NextLine reads the file first, and so may wait.
   bool NextLineReads() const;
@@ -49,6 +51,7 @@ class AccessLogReader {
   Status CopyLongLine(DurableFile& out);
   // After EmptyLine or CtrlZ, and from then on: copies the rest of the file
   // as it is, up to its last byte; End when all but that byte is copied.
+  // Woken leaves the rest to be copied on by the next call.
   Status CopyRest(DurableFile& out);
   bool CopyingRest() const { return rest_ != Status::Line; }
   // After End: takes what was appended since, without waiting for it. Line
@@ -60,8 +63,8 @@ class AccessLogReader {
   void FinishRest(DurableFile& out);
 
  private:
-  Status Fill(bool wait = true);
-  Status Ensure(size_t count);
+  Status Fill(InputFile::Wait wait);
+  Status Ensure(size_t count, InputFile::Wait wait);
   size_t FindLineEnd(size_t from, size_t to) const;
 
   static constexpr size_t kBufferSize = 64 * 1024;

@@ -117,6 +117,8 @@ Status RunLineLoop(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
         if (status != Status::Line) return status;
         copy.Write("\r\n");
         break;
+      case Status::Woken:  // attended above; the log waits where it was
+        break;
       case Status::EmptyLine:
       case Status::CtrlZ:
         return log.CopyRest(copy);
@@ -133,6 +135,10 @@ Status RunLineLoop(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
 Status CopyWholeLog(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
   for (;;) {
     Status status = RunLineLoop(run, log, copy);
+    if (status == Status::Woken) {  // in the rest's copy, which goes on where it was
+      AttendConsole();
+      continue;
+    }
     if (status == Status::End) status = log.LookAgain();
     if (status == Status::Line) continue;
     if (status != Status::End) return status;

@@ -33,18 +33,21 @@ void InputFile::Close() {
   fd_ = -1;
 }
 
-ssize_t InputFile::Read(void* buffer, size_t size, bool wait) {
+ssize_t InputFile::Read(void* buffer, size_t size, Wait wait) {
   for (;;) {
     if (PendingSignal() != 0) {
       errno = EINTR;
       return -1;
     }
     if (mayBlock_) {
-      switch (WaitToRead(fd_, wait ? -1 : 0)) {
+      switch (WaitToRead(fd_, wait == Wait::No ? 0 : -1, wait == Wait::ForBytesOrStop)) {
         case WaitResult::Ready:
           break;
         case WaitResult::TimedOut:
           return 0;
+        case WaitResult::Stop:
+          errno = EINTR;
+          return -1;
         case WaitResult::Signal:
         case WaitResult::Woken:
           continue;
@@ -54,7 +57,7 @@ ssize_t InputFile::Read(void* buffer, size_t size, bool wait) {
     }
     const ssize_t got = ::read(fd_, buffer, size);
     if (got >= 0) return got;
-    if (errno == EAGAIN && !wait) return 0;
+    if (errno == EAGAIN && wait == Wait::No) return 0;
     if (errno != EINTR && errno != EAGAIN) return -1;
   }
 }

@@ -22,10 +22,18 @@ class InputFile {
   bool IsOpen() const { return fd_ >= 0; }
   int Descriptor() const { return fd_; }
 
+  // What a read does when the file has nothing yet (a FIFO whose writer is
+  // silent).
+  enum class Wait {
+    No,              // gives 0 at once, as if the file ended there
+    ForBytes,        // waits for bytes or the end
+    ForBytesOrStop,  // the same, but a stop or continue ends the wait
+  };
+
   // Like read(2): bytes, 0 at the end, or -1 with errno; EINTR only when a
-  // signal is pending. Without wait, a file that has nothing yet (a FIFO
-  // whose writer is silent) gives 0 at once, as if it ended there.
-  ssize_t Read(void* buffer, size_t size, bool wait = true);
+  // signal is pending, or with ForBytesOrStop when a stop or continue
+  // waits to be attended (the caller attends to it and reads again).
+  ssize_t Read(void* buffer, size_t size, Wait wait = Wait::ForBytes);
 
  private:
   int fd_ = -1;

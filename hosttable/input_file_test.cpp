@@ -10,10 +10,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "signals/interrupt.h"
+#include "signals/stop_signals.h"
 
 namespace {
 
@@ -33,53 +35,91 @@ class InputFileTest : public ::testing::Test {
   std::string dir, fifo;
 };
 
-// A FIFO opened before any writer comes: the open returns at once, and the
-// read waits for the writer's bytes instead of taking "no writer" as the end.
-TEST_F(InputFileTest, AFifoIsReadAsTheWriterSendsIt) {
-  InputFile file;
-  ASSERT_TRUE(file.Open(fifo.c_str()).Ok());
-  char buffer[16];
-  EXPECT_EQ(file.Read(buffer, sizeof buffer, false), 0) << "nothing yet, and no wait";
-  std::thread writer([this] {
+// Writes "abc" into the FIFO after 100 ms, when the reader waits.
+std::thread WriteSoon(const std::string& fifo) {
+  return std::thread([fifo] {
     usleep(100 * 1000);
     const int fd = open(fifo.c_str(), O_WRONLY);
     if (fd < 0) return;
     if (write(fd, "abc", 3) != 3) return;
     close(fd);
   });
+}
+
+// Sends the signal to the calling thread after 100 ms, when it waits.
+std::thread SignalSoon(int number) {
+  const pthread_t reader = pthread_self();
+  return std::thread([reader, number] {
+    usleep(100 * 1000);
+    pthread_kill(reader, number);
+  });
+}
+
+// The signal flags stay set for the whole process, so these run in a
+// child; its exit code.
+int InChild(const std::function<int()>& body) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) _exit(body());
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// A FIFO opened before any writer comes: the open returns at once, and the
+// read waits for the writer's bytes instead of taking "no writer" as the end.
+TEST_F(InputFileTest, AFifoIsReadAsTheWriterSendsIt) {
+  InputFile file;
+  ASSERT_TRUE(file.Open(fifo.c_str()).Ok());
+  char buffer[16];
+  EXPECT_EQ(file.Read(buffer, sizeof buffer, InputFile::Wait::No), 0) << "nothing yet, and no wait";
+  std::thread writer = WriteSoon(fifo);
   EXPECT_EQ(file.Read(buffer, sizeof buffer), 3);
   EXPECT_EQ(std::string(buffer, 3), "abc");
   writer.join();
   EXPECT_EQ(file.Read(buffer, sizeof buffer), 0) << "the writer has gone: the end";
 }
 
-// The flag stays set for the whole process, so this runs in a child.
 TEST_F(InputFileTest, AWaitThatNoWriterEndsEndsOnASignal) {
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    InstallSignalPolicy();
-    InputFile file;
-    if (!file.Open(fifo.c_str()).Ok()) _exit(10);
-    const pthread_t reader = pthread_self();
-    std::thread interrupter([reader] {
-      usleep(100 * 1000);
-      pthread_kill(reader, SIGTERM);
-    });
-    char buffer[16];
-    const ssize_t got = file.Read(buffer, sizeof buffer);
-    const int error = errno;
-    interrupter.join();
-    if (got != -1 || error != EINTR) _exit(11);
-    // Pending now: a regular file is not read either.
-    InputFile regular;
-    if (!regular.Open("/proc/self/exe").Ok()) _exit(12);
-    _exit(regular.Read(buffer, sizeof buffer) == -1 && errno == EINTR ? 0 : 13);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(InChild([this] {
+              InstallSignalPolicy();
+              InputFile file;
+              if (!file.Open(fifo.c_str()).Ok()) return 10;
+              std::thread interrupter = SignalSoon(SIGTERM);
+              char buffer[16];
+              const ssize_t got = file.Read(buffer, sizeof buffer);
+              const int error = errno;
+              interrupter.join();
+              if (got != -1 || error != EINTR) return 11;
+              // Pending now: a regular file is not read either.
+              InputFile regular;
+              if (!regular.Open("/proc/self/exe").Ok()) return 12;
+              return regular.Read(buffer, sizeof buffer) == -1 && errno == EINTR ? 0 : 13;
+            }),
+            0);
+}
+
+// Only a caller that attends to stops has its wait ended by one; any
+// other waits on for its bytes, the stop still to be taken.
+TEST_F(InputFileTest, AStopEndsOnlyTheWaitThatAsksForIt) {
+  EXPECT_EQ(InChild([this] {
+              InstallStopHandlers();
+              InputFile file;
+              if (!file.Open(fifo.c_str()).Ok()) return 10;
+              std::thread stopper = SignalSoon(SIGTSTP);
+              char buffer[16];
+              const ssize_t got = file.Read(buffer, sizeof buffer, InputFile::Wait::ForBytesOrStop);
+              const int error = errno;
+              stopper.join();
+              if (got != -1 || error != EINTR) return 11;
+              if (PendingSignal() != 0) return 12;
+              std::thread writer = WriteSoon(fifo);
+              const ssize_t bytes = file.Read(buffer, sizeof buffer, InputFile::Wait::ForBytes);
+              writer.join();
+              if (bytes != 3) return 13;
+              return TakeStopRequest() ? 0 : 14;
+            }),
+            0);
 }
 
 }  // namespace

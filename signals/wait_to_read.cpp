@@ -7,18 +7,29 @@
 #include <ctime>
 
 #include "signals/interrupt.h"
+#include "signals/stop_signals.h"
 
-WaitResult WaitToRead(int fd, int waitMs) {
+namespace {
+
+bool Ends(bool stopEnds) { return stopEnds && StopOrContinuePending(); }
+
+}  // namespace
+
+WaitResult WaitToRead(int fd, int waitMs, bool stopEnds) {
   sigset_t interrupts;
   sigset_t previous;
   sigemptyset(&interrupts);
   sigaddset(&interrupts, SIGINT);
   sigaddset(&interrupts, SIGTERM);
   sigaddset(&interrupts, SIGHUP);
+  if (stopEnds) {
+    sigaddset(&interrupts, SIGTSTP);
+    sigaddset(&interrupts, SIGCONT);
+  }
   sigprocmask(SIG_BLOCK, &interrupts, &previous);
-  if (PendingSignal() != 0) {
+  if (PendingSignal() != 0 || Ends(stopEnds)) {
     sigprocmask(SIG_SETMASK, &previous, nullptr);
-    return WaitResult::Signal;
+    return PendingSignal() != 0 ? WaitResult::Signal : WaitResult::Stop;
   }
   pollfd input{fd, POLLIN, 0};
   const timespec wait{waitMs / 1000, static_cast<long>(waitMs % 1000) * 1000000L};
@@ -28,5 +39,6 @@ WaitResult WaitToRead(int fd, int waitMs) {
   if (ready > 0) return WaitResult::Ready;
   if (ready == 0) return WaitResult::TimedOut;
   if (error != EINTR) return WaitResult::Failed;
-  return PendingSignal() != 0 ? WaitResult::Signal : WaitResult::Woken;
+  if (PendingSignal() != 0) return WaitResult::Signal;
+  return Ends(stopEnds) ? WaitResult::Stop : WaitResult::Woken;
 }

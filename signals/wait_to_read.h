@@ -8,10 +8,13 @@ enum class WaitResult {
   Ready,     // a read will not block (bytes, the end, or an error to report)
   TimedOut,  // nothing within the wait
   Signal,    // one of the interrupt signals is pending
+  Stop,      // with stopEnds: a stop or continue waits to be attended
   Woken,     // another signal (a resized window) ended the wait early
   Failed,    // ppoll itself failed
 };
 
 // Waits up to waitMs (-1: without limit, 0: not at all) until fd can be
-// read without blocking.
-WaitResult WaitToRead(int fd, int waitMs);
+// read without blocking. With stopEnds, a stop or continue (SIGTSTP,
+// SIGCONT) ends the wait in the same way, so that a program waiting for
+// more of a file still stops when told to.
+WaitResult WaitToRead(int fd, int waitMs, bool stopEnds = false);

@@ -249,7 +249,8 @@ TEST_F(WindowTmux, HostsetContinuedInTheBackgroundWaitsForTheForeground) {
 }
 
 // ratemark reads no keys: Ctrl-Z in its terminal is the terminal's SIGTSTP.
-// The log is a pipe the test writes, so the run lasts as long as needed.
+// The log is a pipe the test writes, so the run lasts as long as needed;
+// the stop comes while ratemark waits for the log's next line.
 TEST_F(WindowTmux, RatemarkStopsWithTheShellsModesAndComesBackWhole) {
   dir.Write("HOST.DAT", HostDat({{"PC-VAN", "90", "ＮＴＴ", ""}}, "20", ""));
   ASSERT_EQ(mkfifo(dir.File("ACCESS.LOG").c_str(), 0644), 0);
@@ -270,8 +271,8 @@ TEST_F(WindowTmux, RatemarkStopsWithTheShellsModesAndComesBackWhole) {
   Line("96/07/24 14:00:00");
   ASSERT_TRUE(tmux.WaitForText("1996年 7月")) << tmux.Capture();
   tmux.SendKeys({"C-z"});
-  Line("96/07/25 14:00:00");  // the stop is taken at the next line
   ASSERT_TRUE(tmux.WaitForText("STOPPED-HERE")) << tmux.Capture();
+  Line("96/07/25 14:00:00");  // read once it goes on
   const std::string stopped = tmux.Capture();
   EXPECT_GT(LineWith(stopped, "STOPPED-HERE"), LineWith(stopped, "1996年 7月")) << stopped;
   EXPECT_EQ(LineWith(stopped, "1996年 7月"), 0) << stopped;
