@@ -138,6 +138,45 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   return result;
 }
 
+namespace {
+
+// The fields of /proc/<pid>/status that tell a program's state.
+struct ProcessStatus {
+  std::string name;
+  char state = '?';
+  unsigned long long caught = 0;  // SigCgt: the signals with a handler
+};
+
+ProcessStatus ReadStatus(pid_t pid) {
+  ProcessStatus status;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("Name:\t", 0) == 0) status.name = line.substr(6);
+    if (line.rfind("State:\t", 0) == 0 && line.size() > 7) status.state = line[7];
+    if (line.rfind("SigCgt:", 0) == 0) status.caught = std::stoull(line.substr(7), nullptr, 16);
+  }
+  return status;
+}
+
+bool Handles(const ProcessStatus& status, const std::string& name, int number) {
+  return status.name == name && (status.caught >> (number - 1) & 1) != 0;
+}
+
+}  // namespace
+
+bool HasOwnHandler(pid_t pid, const std::string& name, int number) {
+  return Handles(ReadStatus(pid), name, number);
+}
+
+bool WaitForWaitWithHandler(pid_t pid, const std::string& name, int number, int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 10) {
+    const ProcessStatus status = ReadStatus(pid);
+    if (Handles(status, name, number) && status.state == 'S') return true;
+    usleep(10 * 1000);
+  }
+  return false;
+}
+
 std::string Sj(const std::string& utf8) { return Sjis(utf8); }
 
 std::string ScreenForm(const std::string& sjis) {

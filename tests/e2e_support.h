@@ -46,6 +46,15 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
                    const std::string& dir, int& outputFd);
 ProgramResult FinishProgram(pid_t child, int outputFd);
 
+// Whether process `pid` runs `name` (past its exec, not the test's fork
+// before it) and has a handler of its own for signal `number`.
+bool HasOwnHandler(pid_t pid, const std::string& name, int number);
+// Waits until HasOwnHandler holds and the process sleeps in a wait (for a
+// file, a key, a writer): a signal sent then meets the program's handler
+// where the test means it to, not the default action at its start. False
+// after timeoutMs.
+bool WaitForWaitWithHandler(pid_t pid, const std::string& name, int number, int timeoutMs = 20000);
+
 // How the screen shows Shift-JIS bytes, in UTF-8, trailing blanks removed.
 std::string ScreenForm(const std::string& sjis);
 

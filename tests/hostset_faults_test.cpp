@@ -77,7 +77,7 @@ TEST(HostsetFaults, AnIgnoredHangUpStaysIgnored) {
   close(input[0]);
   close(output[1]);
   outputFd = output[0];
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // waiting for its first key
+  ASSERT_TRUE(WaitForWaitWithHandler(child, "hostset", SIGTERM));  // waiting for its first key
   kill(child, SIGHUP);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const std::string keys = "\x1b[21~\r\r";  // f.10 and both closing days: saved

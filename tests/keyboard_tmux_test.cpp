@@ -38,7 +38,7 @@ void Send(const TmuxSession& tmux, const std::vector<Press>& presses, const Temp
     }
     ++sent;
     if (press.key != "Escape") continue;
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < TmuxSession::kWaitMs / 10; ++round) {
       const std::string keys = dir.Exists("keys.txt") ? dir.Read("keys.txt") : "";
       if (static_cast<size_t>(std::count(keys.begin(), keys.end(), '\n')) >= sent) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -73,7 +73,7 @@ class KeyboardOnTerminal : public ::testing::Test {
   std::string Echo(bool keypadTransmit, const std::vector<Press>& presses) {
     TmuxSession tmux(dir_.Path(), (keypadTransmit ? "tput smkx; " : "") + kKeyEcho, kSaveModes);
     EXPECT_TRUE(tmux.Started());
-    tmux.WaitForSettledScreen();
+    EXPECT_TRUE(tmux.WaitForRawKeys());
     // tmux sends ESC O A for Up, ESC O p for the keypad's 0 in this mode.
     const std::string flag = keypadTransmit ? "1" : "0";
     EXPECT_EQ(tmux.PaneFormat("#{keypad_cursor_flag} #{keypad_flag}"), flag + " " + flag);
@@ -113,10 +113,10 @@ TEST_F(KeyboardOnTerminal, KeypadTransmitFormsArriveAsTheSameCodes) {
 TEST_F(KeyboardOnTerminal, EscAloneIsEscAfterAShortWait) {
   TmuxSession tmux(dir_.Path(), kKeyEcho, kSaveModes);
   ASSERT_TRUE(tmux.Started());
-  tmux.WaitForSettledScreen();
+  ASSERT_TRUE(tmux.WaitForRawKeys());
   tmux.SendKeys({"Escape"});
   // Shown without any further key: the wait ran out on its own.
-  EXPECT_TRUE(tmux.WaitForText("key 001B", 2000)) << tmux.Capture();
+  EXPECT_TRUE(tmux.WaitForText("key 001B")) << tmux.Capture();
   tmux.SendText("[A");  // typed later: no longer part of a sequence
   tmux.SendText("q");
   EXPECT_EQ(tmux.WaitForExit(), 0);
@@ -126,7 +126,7 @@ TEST_F(KeyboardOnTerminal, EscAloneIsEscAfterAShortWait) {
 TEST_F(KeyboardOnTerminal, CtrlCEndsWith130AfterTheKeysBeforeIt) {
   TmuxSession tmux(dir_.Path(), kKeyEcho, kSaveModes);
   ASSERT_TRUE(tmux.Started());
-  tmux.WaitForSettledScreen();
+  ASSERT_TRUE(tmux.WaitForRawKeys());
   tmux.SendKeys({"a", "Up", "C-c", "b"});
   EXPECT_EQ(tmux.WaitForExit(), 130);
   EXPECT_EQ(dir_.Read("keys.txt"), "8061\n3A00\n");
@@ -138,7 +138,7 @@ TEST_F(KeyboardOnTerminal, CtrlCEndsWith130AfterTheKeysBeforeIt) {
 TEST_F(KeyboardOnTerminal, LineInputTakesTypedTextAsShiftJis) {
   TmuxSession tmux(dir_.Path(), kKeyEcho + " line 6", kSaveModes);
   ASSERT_TRUE(tmux.Started());
-  tmux.WaitForSettledScreen();
+  ASSERT_TRUE(tmux.WaitForRawKeys());
   tmux.SendText("日本");
   tmux.SendKeys({"BSpace"});
   tmux.SendText("x¥~abc");  // "abc" no longer fits in 5 bytes

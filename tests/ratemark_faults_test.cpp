@@ -48,7 +48,7 @@ ProgramResult FinishWithin(pid_t child, int outputFd, int ms, bool& hung) {
 
 // Waits until the run has made its copy, so it is past its start.
 bool WaitForCopy(const TempDir& dir, const std::string& name = "ACCESS.TEL") {
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < 4000; ++i) {
     if (dir.Exists(name)) return true;
     SleepMs(5);
   }
@@ -137,7 +137,7 @@ TEST(RatemarkFaults, EveryWaitOnAFileEndsOnASignal) {
         writer = open(dir.File(c.fifo).c_str(), O_WRONLY);
         ASSERT_GE(writer, 0);
       }
-      SleepMs(200);
+      ASSERT_TRUE(WaitForWaitWithHandler(run.child, "ratemark", sig));
       kill(run.child, sig);
       bool hung = false;
       const ProgramResult result = FinishWithin(run.child, run.outputFd, 5000, hung);

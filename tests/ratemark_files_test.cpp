@@ -230,9 +230,10 @@ TEST(RatemarkFiles, ASignalEndsTheRunAndKeepsTheLog) {
     ASSERT_GE(writer, 0);
     const char lines[] = "first\r\nsecond\r\n";
     ASSERT_EQ(write(writer, lines, sizeof lines - 1), static_cast<ssize_t>(sizeof lines - 1));
-    for (int i = 0; i < 200 && !dir.Exists("ACCESS.TEL"); ++i)
+    // Both lines taken, the second once the end is known: it waits for more.
+    ASSERT_TRUE(WaitForWaitWithHandler(child, "ratemark", sig));
+    for (int i = 0; i < 4000 && !dir.Exists("ACCESS.TEL"); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     kill(child, sig);
     ProgramResult result = FinishProgram(child, outputFd);
     close(writer);

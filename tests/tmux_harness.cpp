@@ -3,8 +3,10 @@
 // paths it is given.
 #include "tests/tmux_harness.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,6 +16,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "tests/e2e_support.h"
 
 namespace {
 
@@ -147,16 +151,24 @@ int TmuxSession::Program() const {
 int TmuxSession::ProgramWithHandler(const std::string& name, int number, int timeoutMs) const {
   for (int waited = 0; waited <= timeoutMs; waited += kPollMs) {
     const int program = Program();
-    std::ifstream status("/proc/" + std::to_string(program) + "/status");
-    bool named = false;
-    for (std::string line; std::getline(status, line);) {
-      if (line == "Name:\t" + name) named = true;
-      if (!named || line.rfind("SigCgt:", 0) != 0) continue;
-      if ((std::stoull(line.substr(7), nullptr, 16) >> (number - 1) & 1) != 0) return program;
-    }
+    if (program > 0 && HasOwnHandler(program, name, number)) return program;
     Sleep(kPollMs);
   }
   return -1;
+}
+
+bool TmuxSession::WaitForRawKeys(int timeoutMs) const {
+  const std::string tty = PaneFormat("#{pane_tty}");
+  const int fd = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool raw = false;
+  for (int waited = 0; waited <= timeoutMs && !raw; waited += kPollMs) {
+    termios modes{};
+    raw = tcgetattr(fd, &modes) == 0 && (modes.c_lflag & ICANON) == 0;
+    if (!raw) Sleep(kPollMs);
+  }
+  close(fd);
+  return raw;
 }
 
 std::string TmuxSession::Capture(bool withColours) const {

@@ -11,6 +11,10 @@
 
 class TmuxSession {
  public:
+  // How long a wait for what must come lasts: long, as a loaded machine
+  // may be slow, and it costs nothing when the thing comes.
+  static constexpr int kWaitMs = 30000;
+
   // Runs `command` (a shell command line) in `dir` with LC_ALL=C.UTF-8 and
   // TERM=`term`, in a window of columns x rows; then `after` (a shell
   // command line, run on the same terminal in `dir`, e.g.
@@ -37,7 +41,10 @@ class TmuxSession {
   // That program once it is `name` (not the shell's child before its exec)
   // and has a handler of its own for signal `number`; -1 when that takes
   // longer than timeoutMs.
-  int ProgramWithHandler(const std::string& name, int number, int timeoutMs = 5000) const;
+  int ProgramWithHandler(const std::string& name, int number, int timeoutMs = kWaitMs) const;
+  // True once the pane's terminal gives keys one by one, not a line at a
+  // time: the program's console has started and a key sent now is its key.
+  bool WaitForRawKeys(int timeoutMs = kWaitMs) const;
 
   // A tmux format expanded for the pane, e.g. "#{keypad_cursor_flag}".
   std::string PaneFormat(const std::string& format) const;
@@ -47,10 +54,10 @@ class TmuxSession {
   // The pane once two captures 100 ms apart agree, or after timeoutMs.
   std::string WaitForSettledScreen(int timeoutMs = 5000) const;
   // True once the pane shows text, within timeoutMs.
-  bool WaitForText(const std::string& text, int timeoutMs = 5000) const;
+  bool WaitForText(const std::string& text, int timeoutMs = kWaitMs) const;
   // The program's exit code once it has ended and `after` has run, or -1
   // when that takes longer than timeoutMs.
-  int WaitForExit(int timeoutMs = 10000) const;
+  int WaitForExit(int timeoutMs = kWaitMs) const;
 
  private:
   std::string Tmux(const std::vector<std::string>& arguments) const;
