@@ -187,6 +187,11 @@ std::string TmuxSession::WaitForSettledScreen(int timeoutMs) const {
   return Capture();
 }
 
+std::string TmuxSession::WaitForScreen(const std::string& expected, int timeoutMs) const {
+  for (int waited = 0; waited <= timeoutMs && Capture() != expected; waited += kPollMs) Sleep(kPollMs);
+  return WaitForSettledScreen();
+}
+
 bool TmuxSession::WaitForText(const std::string& text, int timeoutMs) const {
   for (int waited = 0; waited <= timeoutMs; waited += kPollMs) {
     if (Capture().find(text) != std::string::npos) return true;

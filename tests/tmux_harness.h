@@ -53,6 +53,9 @@ class TmuxSession {
   std::string Capture(bool withColours = false) const;
   // The pane once two captures 100 ms apart agree, or after timeoutMs.
   std::string WaitForSettledScreen(int timeoutMs = 5000) const;
+  // The settled pane once it has shown `expected` (a Capture), or after
+  // timeoutMs: a redraw that comes in pieces is waited for whole.
+  std::string WaitForScreen(const std::string& expected, int timeoutMs = kWaitMs) const;
   // True once the pane shows text, within timeoutMs.
   bool WaitForText(const std::string& text, int timeoutMs = kWaitMs) const;
   // The program's exit code once it has ended and `after` has run, or -1

@@ -210,7 +210,7 @@ TEST_F(WindowTmux, HostsetStopsWithTheShellsModesAndComesBackWhole) {
 
     here.Write("go", "");
     ASSERT_TRUE(WaitForTextGone(tmux, "STOPPED-HERE")) << tmux.Capture();
-    EXPECT_EQ(tmux.WaitForSettledScreen(), shown);
+    EXPECT_EQ(tmux.WaitForScreen(shown), shown);
     tmux.SendKeys({"Escape"});
     ASSERT_TRUE(tmux.WaitForText("Ｙ／Ｎ")) << tmux.Capture();
     tmux.SendKeys({"y"});
@@ -240,7 +240,7 @@ TEST_F(WindowTmux, HostsetContinuedInTheBackgroundWaitsForTheForeground) {
 
   dir.Write("go", "");
   ASSERT_TRUE(WaitForTextGone(tmux, "IN-BACKGROUND")) << tmux.Capture();
-  EXPECT_EQ(tmux.WaitForSettledScreen(), shown);
+  EXPECT_EQ(tmux.WaitForScreen(shown), shown);
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitForText("Ｙ／Ｎ")) << tmux.Capture();
   tmux.SendKeys({"y"});
@@ -337,7 +337,7 @@ TEST_F(WindowTmux, HostsetWorksInEightyByTwentyFour) {
   const std::string help = tmux.WaitForSettledScreen();
   tmux.SendKeys({"x"});
   ASSERT_TRUE(tmux.WaitForText(kEditorLegend)) << tmux.Capture();
-  EXPECT_EQ(tmux.WaitForSettledScreen(), start);
+  EXPECT_EQ(tmux.WaitForScreen(start), start);
   tmux.SendKeys({"F10"});
   ASSERT_TRUE(tmux.WaitForText("(6) 15日")) << tmux.Capture();
   tmux.SendKeys({"Enter", "Enter"});
