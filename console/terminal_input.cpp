@@ -97,13 +97,16 @@ InputRead ReadInput(int fd, uint8_t* buffer, size_t capacity, int waitMs) {
   sigaddset(&interrupts, SIGHUP);
   sigaddset(&interrupts, SIGTSTP);
   sigaddset(&interrupts, SIGCONT);
+  sigaddset(&interrupts, SIGWINCH);
   for (;;) {
     sigprocmask(SIG_BLOCK, &interrupts, &previous);
     if (PendingSignal() != 0) {
       sigprocmask(SIG_SETMASK, &previous, nullptr);
       return {InputStatus::Signal, 0, PendingSignal()};
     }
-    if (StopOrContinuePending()) {
+    // A resize that came while the screen was drawn is drawn for before
+    // the wait, not after the next key.
+    if (StopOrContinuePending() || ResizePending()) {
       sigprocmask(SIG_SETMASK, &previous, nullptr);
       return {InputStatus::Woken, 0, 0};
     }

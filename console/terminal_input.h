@@ -43,6 +43,6 @@ struct InputRead {
 
 // Waits up to waitMs (-1: without limit) for bytes on fd and reads what has
 // come. A signal recorded by the interrupt handlers, before or during the
-// wait, ends the wait at once; none can slip in between the check and the
-// wait.
+// wait, ends the wait at once, and so does a stop, continue or resize not
+// yet taken (Woken); none can slip in between the check and the wait.
 InputRead ReadInput(int fd, uint8_t* buffer, size_t capacity, int waitMs);

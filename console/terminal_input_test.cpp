@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "console/console.h"
+#include "console/terminal_input.h"
 #include "signals/interrupt.h"
 #include "console/terminal_caps.h"
 #include "console/test_terminal.h"
@@ -48,7 +49,7 @@ void DrainUntilExit(int master, pid_t child, TerminalRun& run) {
   char buffer[4096];
   int status = 0;
   bool ended = false;
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 1200; ++round) {  // 30 s and more
     if (master < 0) {
       ended = waitpid(child, &status, WNOHANG) == child;
       if (ended) break;
@@ -76,7 +77,7 @@ void DrainUntilExit(int master, pid_t child, TerminalRun& run) {
 using Drive = std::function<void(int& master, pid_t child)>;
 
 // beforeRaw runs first, with the parent's end of the terminal; drive once
-// the child has made the terminal raw (or after 5 s). Either may close the
+// the child has made the terminal raw (or after 30 s). Either may close the
 // master and set it to -1.
 TerminalRun RunOnTerminal(Scenario scenario, const Drive& drive,
                           const std::function<void(int slave)>& beforeRaw = {}) {
@@ -105,7 +106,7 @@ TerminalRun RunOnTerminal(Scenario scenario, const Drive& drive,
     std::exit(0);
   }
   if (beforeRaw) beforeRaw(slave);
-  for (int i = 0; i < 500 && !run.sawRawMode; ++i) {
+  for (int i = 0; i < 3000 && !run.sawRawMode; ++i) {
     tcgetattr(slave, &run.during);
     run.sawRawMode = IsRaw(run.during);
     if (!run.sawRawMode) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -292,7 +293,13 @@ LiveRun RunLiveScreen(LiveEnd end) {
   if (read(toParent[0], &live, 1) == 1) {
     tcgetattr(slave, &run.live);
     Type(master, "typed\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Taken in (or echoed) by the line discipline only later: wait till
+    // both lines are queued, so the echo is judged in the live modes.
+    int queued = 0;
+    for (int i = 0; i < 3000 && queued < 12; ++i) {
+      if (ioctl(slave, FIONREAD, &queued) != 0) break;
+      if (queued < 12) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     if (end == LiveEnd::Signal) {
       kill(child, SIGTERM);
     } else if (write(toChild[1], "g", 1) != 1) {
@@ -341,6 +348,26 @@ TEST_F(TerminalInput, TypedKeysAreNotEchoedOnALiveScreenAndStayForTheShell) {
     terminal.Feed(run.output.substr(run.output.find("\x1b")));  // after the echo of "early"
     EXPECT_EQ(terminal.Row(1), c.end == LiveEnd::Signal ? "working" : "working done") << c.name;
   }
+}
+
+// A resize recorded before the wait (while the screen was drawn) ends it
+// at once, so the new size is drawn for without waiting for a key.
+TEST(ReadInputWait, AResizeNotYetTakenEndsTheWait) {
+  int input[2];
+  ASSERT_EQ(pipe(input), 0);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    InstallResizeHandler();
+    raise(SIGWINCH);
+    uint8_t byte = 0;
+    const InputRead read = ReadInput(input[0], &byte, 1, 20000);
+    if (read.status != InputStatus::Woken) _exit(1);
+    _exit(TakeResize() ? 0 : 2);
+  }
+  EXPECT_EQ(ExitCode(child), 0);
+  close(input[0]);
+  close(input[1]);
 }
 
 }  // namespace

@@ -89,6 +89,8 @@ void InstallResizeHandler() {
   sigaction(SIGWINCH, &action, nullptr);
 }
 
+bool ResizePending() { return resized != 0; }
+
 bool TakeResize() {
   if (resized == 0) return false;
   resized = 0;

@@ -35,3 +35,4 @@ void RemoveOnAbruptEnd(const char* path);
 // with SA_RESTART), taken by the console when it next draws.
 void InstallResizeHandler();
 bool TakeResize();  // true once after each resize
+bool ResizePending();  // a resize not taken yet
