@@ -133,8 +133,9 @@ Today TakeToday() {
 
 std::string MonthNumber(int month) { return (month < 10 ? " " : "") + std::to_string(month); }
 
-TEST(RatemarkPricing, TodaysCallsAreShownOverTheDateHeader) {
-  Today today = TakeToday();
+// Prices today's calls and an older one; false when the day changed
+// meanwhile, so that nothing was judged.
+bool RunTodaysCalls(const Today& today) {
   int olderMonth = today.month % 12 + 1;
   std::string older = "96/" + MonthNumber(olderMonth) + "/22 03:00:00";
   if (older[3] == ' ') older[3] = '0';
@@ -145,7 +146,8 @@ TEST(RatemarkPricing, TodaysCallsAreShownOverTheDateHeader) {
   dir.Write("HOST.DAT", HostDat({{"PC-VAN", "180", "ＮＴＴ", ""}}, "", ""));
   dir.Write("ACCESS.LOG", log);
   ProgramResult result = RunProgram(kRatemark, {}, dir.Path());
-  ASSERT_EQ(result.exitCode, 0);
+  if (TakeToday().date != today.date) return false;
+  EXPECT_EQ(result.exitCode, 0);
   // Night rate 240 s: 120 s and 240 s cost 10 yen each, 300 s 20 yen. The
   // first call of today is printed over the older call's header in row 1.
   std::string calls = Normal("PC-VAN", today.date + " 03:00:00", "00:02:00") + "      10¥\n" +
@@ -154,6 +156,14 @@ TEST(RatemarkPricing, TodaysCallsAreShownOverTheDateHeader) {
   std::string olderRow = MonthRow(MonthNumber(olderMonth), "   0時間  5分  0秒", "       20");
   std::string months = olderMonth < today.month ? olderRow + todayRow : todayRow + olderRow;
   EXPECT_EQ(result.output, calls + "\n" + months + Footer("         40"));
+  return true;
+}
+
+TEST(RatemarkPricing, TodaysCallsAreShownOverTheDateHeader) {
+  // A run that crosses midnight had another today: it is run again.
+  if (!RunTodaysCalls(TakeToday())) {
+    EXPECT_TRUE(RunTodaysCalls(TakeToday()));
+  }
 }
 
 }  // namespace

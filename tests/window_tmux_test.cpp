@@ -168,7 +168,7 @@ TEST_F(WindowTmux, AfterCtrlCInHostsetThePromptComesBelowTheScreen) {
   dir.Write("HOST.DAT", SessionHostDat("25", "10"));
   TmuxSession tmux(dir.Path(), kHostset, "echo PROMPT");
   ASSERT_TRUE(tmux.Started());
-  ASSERT_TRUE(tmux.WaitForText("PC-VAN")) << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitForText(kEditorLegend)) << tmux.Capture();  // its lowest line: all drawn
   const std::string before = tmux.WaitForSettledScreen();
   tmux.SendKeys({"C-c"});
   EXPECT_EQ(tmux.WaitForExit(), 130) << tmux.Capture();
