@@ -24,7 +24,9 @@ set(RATEMARK_FUZZ_SEEDS ${CMAKE_CURRENT_LIST_DIR}/fuzz)
 # A test run starts from the seeds in the source tree and puts what it finds
 # in the build tree, so the sources are never written. That is cleared
 # before the tests, so each takes its few seconds however often it ran
-# before; scripts/fuzz keeps a corpus of its own for longer runs.
+# before; scripts/fuzz keeps a corpus of its own for longer runs. A fixed
+# seed makes the check repeatable: a slower machine only gets less far
+# along the same inputs, so what passed here passes there.
 set(RATEMARK_FUZZ_FOUND ${CMAKE_BINARY_DIR}/fuzz-check-corpus)
 if(BUILD_TESTING)
   add_test(NAME fuzz_found_cleared COMMAND ${CMAKE_COMMAND} -E rm -rf ${RATEMARK_FUZZ_FOUND})
@@ -46,7 +48,7 @@ function(ratemark_fuzz_targets library)
     add_dependencies(fuzzers ${name})
     set(artifacts ${CMAKE_BINARY_DIR}/fuzz-artifacts)
     add_test(NAME ${name}
-             COMMAND ${name} -max_total_time=${RATEMARK_FUZZ_SECONDS} -timeout=10 -print_final_stats=1
+             COMMAND ${name} -seed=1 -max_total_time=${RATEMARK_FUZZ_SECONDS} -timeout=10 -print_final_stats=1
                      -create_missing_dirs=1 -artifact_prefix=${artifacts}/${name}-
                      ${RATEMARK_FUZZ_FOUND}/${name} ${RATEMARK_FUZZ_SEEDS}/${name})
     set_tests_properties(${name} PROPERTIES LABELS fuzz FIXTURES_REQUIRED fuzz_found)
