@@ -448,9 +448,12 @@ namespace {
 
 void ShowBeforeWaiting() { RefreshScreen(); }
 
+// The screen is ended first, so the line stands below it and not under
+// the last frame; the exit handler then finds nothing left to do.
 [[noreturn]] void EndOfInput() {
   constexpr char kMessage[] = ": the input ended while a key was awaited\n";
   const std::string message = std::string(program_invocation_short_name) + kMessage;
+  EndConsole();
   WriteAll(STDERR_FILENO, message);
   std::exit(1);
 }

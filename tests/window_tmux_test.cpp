@@ -185,6 +185,23 @@ TEST_F(WindowTmux, AfterCtrlCInHostsetThePromptComesBelowTheScreen) {
   EXPECT_EQ(LineWith(after, kEditorLegend), LineWith(before, kEditorLegend) - shift) << after;
 }
 
+// Keys from a pipe that ends, the screen on a terminal: the reason stands
+// below the screen, not inside it.
+TEST_F(WindowTmux, TheEndOfPipedKeysIsSaidBelowTheScreen) {
+  dir.Write("HOST.DAT", SessionHostDat("25", "10"));
+  TmuxSession tmux(dir.Path(), "printf '' | " + kHostset, "echo PROMPT");
+  ASSERT_TRUE(tmux.Started());
+  EXPECT_EQ(tmux.WaitForExit(), 1) << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitForText("PROMPT")) << tmux.Capture();
+  const std::string after = tmux.Capture();
+  const int legend = LineWith(after, kEditorLegend);
+  const int reason = LineWith(after, "hostset: the input ended while a key was awaited");
+  ASSERT_GE(legend, 0) << after;
+  EXPECT_GT(reason, legend) << after;
+  EXPECT_EQ(LineWith(after, "PROMPT"), reason + 1) << after;
+  EXPECT_GE(LineWith(after, "PC-VAN"), 0) << after;
+}
+
 // Ctrl-Z typed (raw mode makes no signal of it) and kill -TSTP alike.
 TEST_F(WindowTmux, HostsetStopsWithTheShellsModesAndComesBackWhole) {
   for (const bool typed : {true, false}) {
