@@ -1,8 +1,9 @@
 // A whole hostset run from any keys. The input: one byte that chooses what
 // the directory holds at start (nothing, a HOST.DAT, or a ZQT_AUTO.IDX),
 // then the keys, to which a few keys that end most states are added. A run
-// ends when it saves or quits, or when the keys run out or a Ctrl-C comes, where the console ends the program by exit(): this
-// target is linked with exit() wrapped, and the wrapper throws back here.
+// ends when it saves or quits, or when the keys run out or a Ctrl-C comes,
+// where the console ends the process through the C library's exit: this
+// target is linked with that call wrapped, and the wrapper throws back here.
 // Whatever the keys, HOST.DAT is either as it was or a table hostset may
 // write (402 lines, each field from its own set of values), and nothing
 // else is left in the directory.
@@ -35,7 +36,7 @@ bool inRun = false;
 
 }  // namespace
 
-// exit() is declared not to throw, so the frames the throw leaves keep
+// The C library's exit is declared not to throw, so the frames the throw leaves keep
 // their objects: what they held is lost, which is no leak of hostset's.
 extern "C" int __lsan_is_turned_off() { return 1; }
 
