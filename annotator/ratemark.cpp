@@ -1,7 +1,7 @@
 // Nothing here leaves a moment without a complete log: ACCESS.TEL is
-// written, synced and closed, and only then renamed over ACCESS.LOG in one
-// step; the summary follows. Any failure before the rename keeps
-// ACCESS.LOG as it was and removes ACCESS.TEL.
+// written, synced and closed before the summary, and only then renamed over
+// ACCESS.LOG in one step. Any failure before the rename keeps ACCESS.LOG as
+// it was and removes ACCESS.TEL.
 #include "annotator/ratemark.h"
 
 #include <sys/stat.h>
@@ -13,15 +13,15 @@
 #include "annotator/access_log_reader.h"
 #include "annotator/billing.h"
 #include "annotator/line_path.h"
+#include "annotator/ratemark_texts.h"
+#include "annotator/summary.h"
 #include "console/console.h"
 #include "hosttable/case_blind_name.h"
 #include "hosttable/durable_file.h"
 #include "hosttable/failure_report.h"
 #include "hosttable/replace_target.h"
-#include "signals/interrupt.h"
-#include "annotator/ratemark_texts.h"
-#include "annotator/summary.h"
 #include "hosttable/text_reader.h"
+#include "signals/interrupt.h"
 
 namespace {
 
