@@ -1,6 +1,8 @@
 #include "annotator/access_log_reader.h"
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -12,6 +14,29 @@ namespace {
 
 constexpr char kCtrlZ = 0x1A;
 
+// The first line feed in [from, to), or `to`: sixteen bytes at a time, as a
+// line is too short for memchr's call to pay.
+size_t FindLineFeed(const char* bytes, size_t from, size_t to) {
+  if constexpr (std::endian::native != std::endian::little) {
+    const void* found = std::memchr(bytes + from, '\n', to - from);
+    return found ? static_cast<size_t>(static_cast<const char*>(found) - bytes) : to;
+  }
+  typedef char Block __attribute__((vector_size(16)));
+  const Block lineFeeds = Block{} + '\n';
+  size_t i = from;
+  for (; i + sizeof(Block) <= to; i += sizeof(Block)) {
+    Block block;
+    std::memcpy(&block, bytes + i, sizeof block);
+    const auto hits = block == lineFeeds;  // all ones in each lane that holds one
+    uint64_t halves[2];
+    std::memcpy(halves, &hits, sizeof halves);
+    if (halves[0] != 0) return i + static_cast<size_t>(std::countr_zero(halves[0])) / 8;
+    if (halves[1] != 0) return i + 8 + static_cast<size_t>(std::countr_zero(halves[1])) / 8;
+  }
+  while (i < to && bytes[i] != '\n') ++i;
+  return i;
+}
+
 }  // namespace
 
 AccessLogReader::~AccessLogReader() = default;
@@ -21,8 +46,7 @@ FileResult AccessLogReader::Open(const char* path) { return file_.Open(path); }
 // The first line end or Ctrl-Z in [from, to), or `to`. Reading never goes
 // past a Ctrl-Z but to copy the rest, so the first one known stays first.
 size_t AccessLogReader::FindLineEnd(size_t from, size_t to) const {
-  const void* lineEnd = std::memchr(buffer_ + from, '\n', to - from);
-  size_t end = lineEnd ? static_cast<size_t>(static_cast<const char*>(lineEnd) - buffer_) : to;
+  const size_t end = FindLineFeed(buffer_, from, to);
   return ctrlZ_ < end ? ctrlZ_ : end;
 }
 

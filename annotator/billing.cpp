@@ -50,27 +50,34 @@ PlanMarks FindPlanMarks(const char* line, size_t length) {
   return marks;
 }
 
-void AssignBillingMonth(RatemarkRun& run) { AssignBillingMonth(run, FindPlanMarks(run.lineBuffer, run.lineLength)); }
-
-void AccumulateCall(RatemarkRun& run) { AccumulateCall(run, FindPlanMarks(run.lineBuffer, run.lineLength)); }
-
-void AssignBillingMonth(RatemarkRun& run, const PlanMarks& marks) {
-  if (run.hostIndex == kNoHost) return;
-  bool billed = run.callCharge != 0 || marks.any;
-  if (!billed) return;
-  bool ntt = run.hostRates.IsNtt(run.hostIndex);
-  int16_t closingDay = ntt ? run.hostTable.nttClosingDay : run.hostTable.newCarrierClosingDay;
-  int month = run.callMonth + MonthShift(ntt, closingDay, run.callDay);
-  if (month > 12) month -= 12;
-  run.callMonth = static_cast<int16_t>(month);
+void AssignBillingMonth(RatemarkRun& run) {
+  run.callMonth = BillingMonth(run, run.hostIndex, run.callCharge, FindPlanMarks(run.lineBuffer, run.lineLength),
+                               run.callMonth, run.callDay);
 }
 
-void AccumulateCall(RatemarkRun& run, const PlanMarks& marks) {
+void AccumulateCall(RatemarkRun& run) {
+  AddCall(run.monthTotals, run.callMonth, run.callCharge, run.callDuration,
+          FindPlanMarks(run.lineBuffer, run.lineLength));
+}
+
+int16_t BillingMonth(const RatemarkRun& run, int16_t hostIndex, int32_t charge, const PlanMarks& marks,
+                     int16_t month, int16_t day) {
+  if (hostIndex == kNoHost) return month;
+  bool billed = charge != 0 || marks.any;
+  if (!billed) return month;
+  bool ntt = run.hostRates.IsNtt(hostIndex);
+  int16_t closingDay = ntt ? run.hostTable.nttClosingDay : run.hostTable.newCarrierClosingDay;
+  int shifted = month + MonthShift(ntt, closingDay, day);
+  if (shifted > 12) shifted -= 12;
+  return static_cast<int16_t>(shifted);
+}
+
+void AddCall(MonthTotal (&totals)[kMonthSlots], int16_t month, int32_t charge, uint32_t seconds,
+             const PlanMarks& marks) {
   // A month outside the table comes from a damaged line; slot 0 keeps it.
-  int slot = run.callMonth >= 0 && run.callMonth < kMonthSlots ? run.callMonth : 0;
-  MonthTotal& total = run.monthTotals[slot];
-  total.chargeYen += run.callCharge;
-  total.accessSeconds += run.callDuration;
+  MonthTotal& total = totals[month >= 0 && month < kMonthSlots ? month : 0];
+  total.chargeYen += charge;
+  total.accessSeconds += seconds;
   if (marks.plan1800) ++total.plan1800Calls;
   if (marks.plan3600) ++total.plan3600Calls;
 }

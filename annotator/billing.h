@@ -5,6 +5,7 @@
 #include "annotator/ratemark_run.h"
 
 #include <cstddef>
+#include <cstdint>
 
 // Which flat-rate marks a finished line holds.
 struct PlanMarks {
@@ -20,7 +21,10 @@ void ClearMonthTotals(RatemarkRun& run);
 void AssignBillingMonth(RatemarkRun& run);
 // Adds the call to its month: charge, seconds and flat-rate plan use.
 void AccumulateCall(RatemarkRun& run);
-// The same two with the finished line's marks found before, maybe on
-// another thread.
-void AssignBillingMonth(RatemarkRun& run, const PlanMarks& marks);
-void AccumulateCall(RatemarkRun& run, const PlanMarks& marks);
+// The same two for a call finished apart from the run, maybe on another
+// thread: the month that bills it, read only from the run's table and
+// rates, and the call added to totals of its own.
+int16_t BillingMonth(const RatemarkRun& run, int16_t hostIndex, int32_t charge, const PlanMarks& marks,
+                     int16_t month, int16_t day);
+void AddCall(MonthTotal (&totals)[kMonthSlots], int16_t month, int32_t charge, uint32_t seconds,
+             const PlanMarks& marks);

@@ -1,6 +1,7 @@
 #include "annotator/line_path.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <csignal>
@@ -12,21 +13,32 @@
 
 namespace {
 
-// All but the annotating and the search for marks: file order matters to
-// all of it.
-void FinishCall(RatemarkRun& run, char* line, size_t length, DurableFile& copy, const PlanMarks& marks) {
-  copy.WriteLine({line, length});
-  ShowLine(run, line, length);
-  run.grandTotal += run.callCharge;
-  AssignBillingMonth(run, marks);
-  AccumulateCall(run, marks);
+// The cores this process may run on: fewer than the machine's under
+// taskset or a container's limit.
+size_t UsableCores() {
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0) return static_cast<size_t>(CPU_COUNT(&cores));
+  return std::max(1u, std::thread::hardware_concurrency());
 }
+
+// Besides the workers: the loop's thread, the output thread and the copy's
+// writer.
+constexpr size_t kOtherThreads = 3;
+
+size_t WorkersFor(size_t cores) {
+  return cores > kOtherThreads + 1 ? std::min(cores - kOtherThreads, LinePath::kMostWorkers) : 1;
+}
+
+// With a core for every thread, a thread that waits spins long, as waking
+// it from a sleep costs the waker more than the spin costs a core that is
+// idle anyway. Short of cores, a spin takes the core of the thread it
+// waits for.
+int SpinsFor(size_t cores) { return cores >= WorkersFor(cores) + kOtherThreads ? 1 << 15 : 1 << 11; }
 
 }  // namespace
 
-LinePath::LinePath(RatemarkRun& run, DurableFile& copy) : run_(run), copy_(copy) {
-  unsigned cores = std::thread::hardware_concurrency();
-  workerCount_ = cores > 2 ? std::min<size_t>(cores - 2, kMostWorkers) : 1;
+LinePath::LinePath(RatemarkRun& run, DurableFile& copy)
+    : run_(run), copy_(copy), workerCount_(WorkersFor(UsableCores())), progress_(SpinsFor(UsableCores())) {
   // Started with every signal blocked, so that the loop's thread takes them.
   sigset_t all, previous;
   sigfillset(&all);
@@ -48,11 +60,7 @@ char* LinePath::NextLineBuffer() {
   // The first line of a batch waits until the batch that filled its place
   // before is finished.
   if (loop_.count[at] == 0 && loop_.filling >= kBatches) Await(output_, loop_.filling + 1 - kBatches);
-  char* text = taken_[at][loop_.count[at]].text;
-  // Zero bytes after the text, as the line buffer always has them: the
-  // whole buffer at once is quicker than the rest after the line.
-  std::memset(text, 0, sizeof taken_[at][0].text);
-  return text;
+  return taken_[at][loop_.count[at]].text;
 }
 
 void LinePath::Add(size_t length) {
@@ -87,19 +95,42 @@ bool LinePath::AnnotateChunk() {
     if (chunk >= available_.load()) return false;
   } while (!nextChunk_.compare_exchange_weak(chunk, chunk + 1));
   const size_t at = (chunk / kChunksPerBatch) % kBatches;
-  const TakenLine* taken = taken_[at];
-  Slot* slots = slots_[at];
   const size_t from = chunk % kChunksPerBatch * kChunkLines;
-  const size_t to = std::min(from + kChunkLines, submitted_[at]);
-  for (size_t i = from; i < to; ++i) {
-    CallLine& line = slots[i].line;
-    std::memcpy(line.lineBuffer, taken[i].text, sizeof line.lineBuffer);
-    line.lineLength = taken[i].length;
-    AnnotateLine(line, run_.hostMatcher, run_.hostRates);
-    slots[i].marks = FindPlanMarks(line.lineBuffer, line.lineLength);
-  }
+  const size_t to = std::max(from, std::min(from + kChunkLines, submitted_[at]));
+  FinishChunk(taken_[at] + from, to - from, chunks_[at][chunk % kChunksPerBatch]);
   if (done_[at].chunks.fetch_add(1) + 1 == kChunksPerBatch) progress_.Wake();
   return true;
+}
+
+// Annotates the lines and lays them out as the copy takes them, and adds
+// up what the totals gain: all of it but what must go in file order.
+void LinePath::FinishChunk(const TakenLine* taken, size_t count, Chunk& chunk) {
+  chunk.lines = count;
+  chunk.size = 0;
+  chunk.headersOnly = true;
+  chunk.charges = 0;
+  std::memset(chunk.months, 0, sizeof chunk.months);
+  for (size_t i = 0; i < count; ++i) {
+    CallLine line;
+    // Zero bytes after the text, as the run's line buffer always has them.
+    std::memcpy(line.lineBuffer, taken[i].text, taken[i].length);
+    std::memset(line.lineBuffer + taken[i].length, 0, sizeof line.lineBuffer - taken[i].length);
+    line.lineLength = taken[i].length;
+    AnnotateLine(line, run_.hostMatcher, run_.hostRates);
+    const PlanMarks marks = FindPlanMarks(line.lineBuffer, line.lineLength);
+    chunk.finished[i] = {line.callYear, line.callMonth, line.callDay, static_cast<uint16_t>(chunk.size),
+                         static_cast<uint16_t>(line.lineLength)};
+    chunk.headersOnly = chunk.headersOnly && ShowsAsHeaderOnly(run_, line.callYear, line.callMonth, line.callDay);
+    // The whole buffer at once is quicker than its text alone.
+    char* out = chunk.bytes + chunk.size;
+    std::memcpy(out, line.lineBuffer, sizeof line.lineBuffer);
+    out[line.lineLength] = '\r';
+    out[line.lineLength + 1] = '\n';
+    chunk.size += line.lineLength + 2;
+    chunk.charges += line.callCharge;
+    const int16_t month = BillingMonth(run_, line.hostIndex, line.callCharge, marks, line.callMonth, line.callDay);
+    AddCall(chunk.months, month, line.callCharge, line.callDuration, marks);
+  }
 }
 
 void LinePath::Annotate() {
@@ -117,21 +148,34 @@ void LinePath::Output() {
     Await(available_, (batch + 1) * kChunksPerBatch);
     Await(done_[at].chunks, kChunksPerBatch);
     if (stopping_) return;
-    Slot* slots = slots_[at];
-    const size_t lines = submitted_[at];
-    for (size_t i = 0; i < lines; ++i) {
-      CallLine& line = slots[i].line;
-      run_.callYear = line.callYear;
-      run_.callMonth = line.callMonth;
-      run_.callDay = line.callDay;
-      run_.hostIndex = line.hostIndex;
-      run_.callDuration = line.callDuration;
-      run_.callRate = line.callRate;
-      run_.callCharge = line.callCharge;
-      FinishCall(run_, line.lineBuffer, line.lineLength, copy_, slots[i].marks);
-    }
+    for (Chunk& chunk : chunks_[at]) OutputChunk(chunk);
     AttendConsole();  // a stop asked for meanwhile: the screen is this thread's
     Advance(output_, batch + 1);
+  }
+}
+
+void LinePath::OutputChunk(Chunk& chunk) {
+  if (chunk.lines == 0) return;
+  copy_.Write({chunk.bytes, chunk.size});
+  auto show = [&](const FinishedLine& call) {
+    run_.callYear = call.year;
+    run_.callMonth = call.month;
+    run_.callDay = call.day;
+    ShowLine(run_, {chunk.bytes + call.at, call.length});
+  };
+  if (chunk.headersOnly) {
+    show(chunk.finished[chunk.lines - 1]);
+  } else {
+    for (size_t i = 0; i < chunk.lines; ++i) show(chunk.finished[i]);
+  }
+  run_.grandTotal += chunk.charges;
+  for (int month = 0; month < kMonthSlots; ++month) {
+    MonthTotal& total = run_.monthTotals[month];
+    const MonthTotal& gained = chunk.months[month];
+    total.chargeYen += gained.chargeYen;
+    total.accessSeconds += gained.accessSeconds;
+    total.plan1800Calls += gained.plan1800Calls;
+    total.plan3600Calls += gained.plan3600Calls;
   }
 }
 

@@ -1,8 +1,9 @@
 // What the line loop does with each call it reads: the line annotated,
 // written to the copy, shown, and counted in the totals. Calls are taken in
 // batches, and the work runs in three stages at once: the loop's thread
-// reads a batch, worker threads annotate the one before it, and a thread of
-// its own writes, shows and counts the one before that, in file order.
+// reads a batch; worker threads annotate the one before it in chunks, each
+// chunk laid out as the copy's bytes with its own totals; and a thread of
+// its own writes, shows and adds up the chunks before that, in file order.
 #pragma once
 
 #include <atomic>
@@ -37,26 +38,43 @@ class LinePath {
   // screen, and when the loop ends.
   void Flush();
 
+ static constexpr size_t kMostWorkers = 5;
+
  private:
   static constexpr size_t kBatches = 6;
   static constexpr size_t kBatchLines = 1024;
   static constexpr size_t kChunkLines = 64;  // taken by a worker at a time
   static constexpr size_t kChunksPerBatch = kBatchLines / kChunkLines;
-  static constexpr size_t kMostWorkers = 3;
+  // A finished line and its CR LF, with room for a whole line buffer's copy.
+  static constexpr size_t kChunkBytes = kChunkLines * (sizeof RatemarkRun::lineBuffer + 2);
 
-  // A line as read, and as annotated with its marks: apart, so that the
+  // A line as read: apart from what the workers make of it, so that the
   // loop's thread writes only what the others only read.
   struct TakenLine {
     char text[sizeof RatemarkRun::lineBuffer];
     size_t length;
   };
-  struct Slot {
-    CallLine line;
-    PlanMarks marks;
+  // A finished call: its date, to show it by, and its line in the chunk.
+  struct FinishedLine {
+    int16_t year, month, day;
+    uint16_t at;
+    uint16_t length;
+  };
+  // A chunk's calls as a worker finished them.
+  struct alignas(64) Chunk {
+    size_t lines;
+    size_t size;         // bytes of the finished lines, line ends included
+    bool headersOnly;    // every call shows as a header the next covers
+    int64_t charges;
+    MonthTotal months[kMonthSlots];
+    FinishedLine finished[kChunkLines];
+    char bytes[kChunkBytes];
   };
 
   void Submit();
   bool AnnotateChunk();
+  void FinishChunk(const TakenLine* taken, size_t count, Chunk& chunk);
+  void OutputChunk(Chunk& chunk);
   void Annotate();
   void Output();
   void Advance(std::atomic<uint64_t>& counter, uint64_t value);
@@ -66,7 +84,7 @@ class LinePath {
   RatemarkRun& run_;
   DurableFile& copy_;
   TakenLine taken_[kBatches][kBatchLines];
-  Slot slots_[kBatches][kBatchLines];
+  Chunk chunks_[kBatches][kChunksPerBatch];
   // Each thread's own and each counter that threads wait on stands in a
   // cache line of its own, so that a write to one does not slow the others.
   // Batches count from 0 in file order; batch n fills taken_[n % kBatches].
@@ -87,7 +105,7 @@ class LinePath {
   DoneCount done_[kBatches];
 
   std::thread workers_[kMostWorkers];
-  size_t workerCount_ = 0;
+  size_t workerCount_;
   std::thread output_thread_;
   std::atomic<bool> stopping_{false};
   ProgressWait progress_;

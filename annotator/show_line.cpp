@@ -1,5 +1,6 @@
 #include "annotator/show_line.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "console/console.h"
@@ -8,8 +9,12 @@
 
 namespace {
 
-bool IsToday(const RatemarkRun& run) {
-  return run.callYear == run.todayYear && run.callMonth == run.todayMonth && run.callDay == run.todayDay;
+bool IsToday(const RatemarkRun& run, int16_t year, int16_t month, int16_t day) {
+  return year == run.todayYear && month == run.todayMonth && day == run.todayDay;
+}
+
+bool IsShown(const RatemarkRun& run, int16_t year, int16_t month, int16_t day) {
+  return run.showAllLines || IsToday(run, year, month, day);
 }
 
 // "%d年%2d月%2d日\n" in row 1, the held row kept.
@@ -60,15 +65,21 @@ void ShowDateHeader(RatemarkRun& run) {
 
 }  // namespace
 
-void ShowLine(RatemarkRun& run) { ShowLine(run, run.lineBuffer, run.lineLength); }
+void ShowLine(RatemarkRun& run) { ShowLine(run, {run.lineBuffer, run.lineLength}); }
 
-void ShowLine(RatemarkRun& run, char* line, size_t length) {
-  if (run.showAllLines || IsToday(run)) {
+void ShowLine(RatemarkRun& run, std::string_view line) {
+  if (IsShown(run, run.callYear, run.callMonth, run.callDay)) {
     run.headerShown = false;
-    line[length] = '\n';
-    Print(std::string_view(line, length + 1));
-    line[length] = '\0';
+    char shown[sizeof run.lineBuffer + 1];
+    const size_t length = line.size() < sizeof run.lineBuffer ? line.size() : sizeof run.lineBuffer;
+    std::memcpy(shown, line.data(), length);
+    shown[length] = '\n';
+    Print(std::string_view(shown, length + 1));
   } else {
     ShowDateHeader(run);
   }
+}
+
+bool ShowsAsHeaderOnly(const RatemarkRun& run, int16_t year, int16_t month, int16_t day) {
+  return !IsShown(run, year, month, day) && PlainShape(year, month, day);
 }
