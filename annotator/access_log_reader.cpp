@@ -1,11 +1,10 @@
 #include "annotator/access_log_reader.h"
 
-#include <bit>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <string_view>
 
+#include "annotator/find_byte.h"
 #include "hosttable/durable_file.h"
 #include "signals/interrupt.h"
 #include "annotator/ratemark_run.h"
@@ -13,29 +12,6 @@
 namespace {
 
 constexpr char kCtrlZ = 0x1A;
-
-// The first line feed in [from, to), or `to`: sixteen bytes at a time, as a
-// line is too short for memchr's call to pay.
-size_t FindLineFeed(const char* bytes, size_t from, size_t to) {
-  if constexpr (std::endian::native != std::endian::little) {
-    const void* found = std::memchr(bytes + from, '\n', to - from);
-    return found ? static_cast<size_t>(static_cast<const char*>(found) - bytes) : to;
-  }
-  typedef char Block __attribute__((vector_size(16)));
-  const Block lineFeeds = Block{} + '\n';
-  size_t i = from;
-  for (; i + sizeof(Block) <= to; i += sizeof(Block)) {
-    Block block;
-    std::memcpy(&block, bytes + i, sizeof block);
-    const auto hits = block == lineFeeds;  // all ones in each lane that holds one
-    uint64_t halves[2];
-    std::memcpy(halves, &hits, sizeof halves);
-    if (halves[0] != 0) return i + static_cast<size_t>(std::countr_zero(halves[0])) / 8;
-    if (halves[1] != 0) return i + 8 + static_cast<size_t>(std::countr_zero(halves[1])) / 8;
-  }
-  while (i < to && bytes[i] != '\n') ++i;
-  return i;
-}
 
 }  // namespace
 
@@ -46,7 +22,7 @@ FileResult AccessLogReader::Open(const char* path) { return file_.Open(path); }
 // The first line end or Ctrl-Z in [from, to), or `to`. Reading never goes
 // past a Ctrl-Z but to copy the rest, so the first one known stays first.
 size_t AccessLogReader::FindLineEnd(size_t from, size_t to) const {
-  const size_t end = FindLineFeed(buffer_, from, to);
+  const size_t end = FindByte(buffer_, from, to, '\n');
   return ctrlZ_ < end ? ctrlZ_ : end;
 }
 
@@ -111,6 +87,24 @@ AccessLogReader::Status AccessLogReader::NextLine(char* text, size_t& length) {
   length = textLength;
   start_ = next;
   return Status::Line;
+}
+
+size_t AccessLogReader::TakeLines(TakenText* lines, size_t room) {
+  static_assert(sizeof lines->text == kLineLimit + 1 && kLineLookahead > sizeof lines->text);
+  size_t taken = 0;
+  while (taken < room && end_ - start_ >= kLineLookahead) {
+    const size_t scanEnd = start_ + kLineLimit + 2;
+    const size_t i = FindLineEnd(start_, scanEnd);
+    if (i == scanEnd || buffer_[i] != '\n') break;  // too long, or a Ctrl-Z
+    size_t textLength = i - start_;
+    if (textLength > 0 && buffer_[i - 1] == '\r') --textLength;
+    if (textLength == 0 || textLength + 1 > kLineLimit) break;
+    // The lookahead is there, so the whole room can be copied at once.
+    std::memcpy(lines[taken].text, buffer_ + start_, sizeof lines->text);
+    lines[taken++].length = textLength;
+    start_ = i + 1;
+  }
+  return taken;
 }
 
 AccessLogReader::Status AccessLogReader::CopyLongLine(DurableFile& out) {

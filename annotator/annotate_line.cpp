@@ -70,6 +70,15 @@ constexpr size_t kKeptColumn = 50;     // the first raw column after them
 constexpr size_t kRaw67DurationColumn = 59;
 constexpr size_t kDurationColumn = 51;  // of the normal form, after a blank
 
+// A memmove of a few bytes known at compile time, done inline: all of them
+// read before any is written.
+template <size_t count>
+void MoveUp(char* to, const char* from) {
+  char bytes[count];
+  std::memcpy(bytes, from, count);
+  std::memcpy(to, bytes, count);
+}
+
 // Both raw forms lose their nine bytes; the rest moves up in place.
 template <class Call>
 void Normalise(Call& run) {
@@ -79,11 +88,10 @@ void Normalise(Call& run) {
   bool raw67 = run.lineLength == kRaw67Length;
   if (!raw68 && !raw67) return;
   if (raw68) {
-    std::memmove(line + kDroppedColumn, line + kKeptColumn, kRaw68Length - kKeptColumn);
+    MoveUp<kRaw68Length - kKeptColumn>(line + kDroppedColumn, line + kKeptColumn);
   } else {
-    std::memmove(line + kDroppedColumn, line + kKeptColumn, kRaw67DurationColumn - kKeptColumn);
-    std::memmove(line + kDurationColumn, line + kRaw67DurationColumn,
-                 kRaw67Length - kRaw67DurationColumn);
+    MoveUp<kRaw67DurationColumn - kKeptColumn>(line + kDroppedColumn, line + kKeptColumn);
+    MoveUp<kRaw67Length - kRaw67DurationColumn>(line + kDurationColumn, line + kRaw67DurationColumn);
     line[kDurationColumn - 1] = ' ';
   }
   std::memset(line + kNormalLength, 0, sizeof run.lineBuffer - kNormalLength);

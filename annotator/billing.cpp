@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "annotator/find_byte.h"
 #include "annotator/ratemark_texts.h"
 
 namespace {
@@ -11,11 +12,10 @@ namespace {
 // Most lines hold no mark at all: looking for its first byte alone rules
 // them out fastest.
 bool LineContains(std::string_view line, const std::string& text) {
-  const char* end = line.data() + line.size();
-  for (const char* p = line.data(); p + text.size() <= end; ++p) {
-    p = static_cast<const char*>(std::memchr(p, text[0], static_cast<size_t>(end - p)));
-    if (p == nullptr || p + text.size() > end) return false;
-    if (std::memcmp(p, text.data(), text.size()) == 0) return true;
+  for (size_t at = 0; at + text.size() <= line.size(); ++at) {
+    at = FindByte(line.data(), at, line.size(), text[0]);
+    if (at + text.size() > line.size()) return false;
+    if (std::memcmp(line.data() + at, text.data(), text.size()) == 0) return true;
   }
   return false;
 }

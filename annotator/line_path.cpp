@@ -55,17 +55,18 @@ LinePath::~LinePath() {
   output_thread_.join();
 }
 
-char* LinePath::NextLineBuffer() {
+TakenText* LinePath::Room(size_t& lines) {
   size_t at = loop_.filling % kBatches;
   // The first line of a batch waits until the batch that filled its place
   // before is finished.
   if (loop_.count[at] == 0 && loop_.filling >= kBatches) Await(output_, loop_.filling + 1 - kBatches);
-  return taken_[at][loop_.count[at]].text;
+  lines = kBatchLines - loop_.count[at];
+  return &taken_[at][loop_.count[at]];
 }
 
-void LinePath::Add(size_t length) {
+void LinePath::Took(size_t lines) {
   size_t at = loop_.filling % kBatches;
-  taken_[at][loop_.count[at]++].length = length;
+  loop_.count[at] += lines;
   if (loop_.count[at] == kBatchLines) Submit();
 }
 
@@ -104,7 +105,7 @@ bool LinePath::AnnotateChunk() {
 
 // Annotates the lines and lays them out as the copy takes them, and adds
 // up what the totals gain: all of it but what must go in file order.
-void LinePath::FinishChunk(const TakenLine* taken, size_t count, Chunk& chunk) {
+void LinePath::FinishChunk(const TakenText* taken, size_t count, Chunk& chunk) {
   chunk.lines = count;
   chunk.size = 0;
   chunk.headersOnly = true;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <thread>
 
+#include "annotator/access_log_reader.h"
 #include "annotator/annotate_line.h"
 #include "annotator/billing.h"
 #include "annotator/ratemark_run.h"
@@ -27,11 +28,11 @@ class LinePath {
   LinePath(const LinePath&) = delete;
   LinePath& operator=(const LinePath&) = delete;
 
-  // Where the next line is to be read, room for 80 bytes; it waits, if it
-  // must, until the line there before is done with.
-  char* NextLineBuffer();
-  // Takes the call read there, without its line end.
-  void Add(size_t length);
+  // Where the next lines are to be read, and how many fit there, at least
+  // one; it waits, if it must, until the lines there before are done with.
+  TakenText* Room(size_t& lines);
+  // Takes the calls read there.
+  void Took(size_t lines);
   // Hands the calls taken so far over to the other threads, not waiting.
   void HandOver();
   // Finishes every call taken: before anything else goes to the copy or the
@@ -48,12 +49,6 @@ class LinePath {
   // A finished line and its CR LF, with room for a whole line buffer's copy.
   static constexpr size_t kChunkBytes = kChunkLines * (sizeof RatemarkRun::lineBuffer + 2);
 
-  // A line as read: apart from what the workers make of it, so that the
-  // loop's thread writes only what the others only read.
-  struct TakenLine {
-    char text[sizeof RatemarkRun::lineBuffer];
-    size_t length;
-  };
   // A finished call: its date, to show it by, and its line in the chunk.
   struct FinishedLine {
     int16_t year, month, day;
@@ -73,7 +68,7 @@ class LinePath {
 
   void Submit();
   bool AnnotateChunk();
-  void FinishChunk(const TakenLine* taken, size_t count, Chunk& chunk);
+  void FinishChunk(const TakenText* taken, size_t count, Chunk& chunk);
   void OutputChunk(Chunk& chunk);
   void Annotate();
   void Output();
@@ -83,7 +78,9 @@ class LinePath {
 
   RatemarkRun& run_;
   DurableFile& copy_;
-  TakenLine taken_[kBatches][kBatchLines];
+  // Lines as read: apart from what the workers make of them, so that the
+  // loop's thread writes only what the others only read.
+  TakenText taken_[kBatches][kBatchLines];
   Chunk chunks_[kBatches][kChunksPerBatch];
   // Each thread's own and each counter that threads wait on stands in a
   // cache line of its own, so that a write to one does not slow the others.

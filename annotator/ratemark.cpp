@@ -102,15 +102,20 @@ Status RunLineLoop(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
     // The calls taken are done with while the reader may wait: a log that
     // grows as it is read shows each call as it comes.
     if (log.NextLineReads()) calls->HandOver();
-    size_t length = 0;
-    Status status = log.NextLine(calls->NextLineBuffer(), length);
+    size_t room = 0;
+    TakenText* lines = calls->Room(room);
+    if (size_t taken = log.TakeLines(lines, room); taken > 0) {
+      calls->Took(taken);
+      continue;
+    }
+    Status status = log.NextLine(lines->text, lines->length);
     if (status != Status::Line) {
       calls->Flush();
       AttendConsole();  // a stop asked for meanwhile; the calls' thread heeds them till here
     }
     switch (status) {
       case Status::Line:
-        calls->Add(length);
+        calls->Took(1);
         break;
       case Status::LongLine:
         status = log.CopyLongLine(copy);

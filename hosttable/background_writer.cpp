@@ -25,6 +25,7 @@ bool BackgroundWriter::Hand(int fd, const char* bytes, size_t size) {
     errno = error_;
     return false;
   }
+  StartWriteback();
   pendingSize_ = size;
   pending_ = bytes;
   progress_.Wake();
@@ -77,10 +78,11 @@ void BackgroundWriter::WriteAll(const char* bytes, size_t size) {
     return;
   }
   written_ += size;
-  StartWriteback();
 }
 
-// A stretch at a time, so that the final sync has little left to wait for.
+// A stretch at a time, so that the final sync has little left to wait for;
+// on the caller's thread, which has time to spare while the writer's
+// thread is busy writing.
 void BackgroundWriter::StartWriteback() {
   if (written_ - writebackFrom_ < kWritebackStretch) return;
   sync_file_range(fd_, static_cast<off_t>(writebackFrom_), static_cast<off_t>(written_ - writebackFrom_),

@@ -1,5 +1,6 @@
 // Writes a file's full buffers on a thread of its own, one at a time, and
-// starts their writeback, while the caller goes on filling the next one:
+// starts writeback of what it wrote, while the caller goes on filling the
+// next one:
 // the copy into the page cache and the work of writeback overlap the
 // caller's. The thread takes no signals; they stay the caller's.
 #pragma once
@@ -47,6 +48,6 @@ class BackgroundWriter {
   std::atomic<bool> stopping_{false};
   bool failed_ = false;
   int error_ = 0;
-  size_t written_ = 0;        // bytes the thread has written
+  size_t written_ = 0;        // bytes the thread has written; read when nothing is pending
   size_t writebackFrom_ = 0;  // where writeback has not been started yet
 };
