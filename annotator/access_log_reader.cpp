@@ -1,5 +1,7 @@
 #include "annotator/access_log_reader.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -26,6 +28,16 @@ size_t AccessLogReader::FindLineEnd(size_t from, size_t to) const {
   return ctrlZ_ < end ? ctrlZ_ : end;
 }
 
+// The bytes read are never read from the file again: their page cache is
+// let go of a stretch at a time as reading goes, instead of all at once
+// when the replaced log is closed, which would keep the run waiting.
+void AccessLogReader::LetGoOfWhatWasRead(size_t count) {
+  read_ += count;
+  if (read_ - letGo_ < kLetGoStretch) return;
+  static_cast<void>(posix_fadvise(file_.Descriptor(), 0, static_cast<off_t>(read_), POSIX_FADV_DONTNEED));
+  letGo_ = read_;
+}
+
 AccessLogReader::Status AccessLogReader::Fill(InputFile::Wait wait) {
   if (start_ > 0) {
     std::memmove(buffer_, buffer_ + start_, end_ - start_);
@@ -42,6 +54,7 @@ AccessLogReader::Status AccessLogReader::Fill(InputFile::Wait wait) {
   }
   if (n == 0) eof_ = true;
   end_ += static_cast<size_t>(n);
+  LetGoOfWhatWasRead(static_cast<size_t>(n));
   if (ctrlZ_ == kNone) {
     const void* ctrlZ = std::memchr(buffer_ + filledFrom, kCtrlZ, end_ - filledFrom);
     if (ctrlZ) ctrlZ_ = static_cast<size_t>(static_cast<const char*>(ctrlZ) - buffer_);

@@ -75,10 +75,14 @@ class AccessLogReader {
 
  private:
   Status Fill(InputFile::Wait wait);
+  void LetGoOfWhatWasRead(size_t count);
   Status Ensure(size_t count, InputFile::Wait wait);
   size_t FindLineEnd(size_t from, size_t to) const;
 
   static constexpr size_t kBufferSize = 64 * 1024;
+  static constexpr size_t kLetGoStretch = 4 * 1024 * 1024;
+  size_t read_ = 0;   // bytes read from the file
+  size_t letGo_ = 0;  // of them, those whose page cache was let go of
   InputFile file_;
   int error_ = 0;
   bool eof_ = false;
