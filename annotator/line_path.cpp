@@ -1,7 +1,6 @@
 #include "annotator/line_path.h"
 
 #include <pthread.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <csignal>
@@ -13,32 +12,19 @@
 
 namespace {
 
-// The cores this process may run on: fewer than the machine's under
-// taskset or a container's limit.
-size_t UsableCores() {
-  cpu_set_t cores;
-  if (sched_getaffinity(0, sizeof cores, &cores) == 0) return static_cast<size_t>(CPU_COUNT(&cores));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
 // Besides the workers: the loop's thread, the output thread and the copy's
 // writer.
 constexpr size_t kOtherThreads = 3;
+static_assert(LinePath::kMostWorkers + kOtherThreads <= kCoresForEveryThread);
 
 size_t WorkersFor(size_t cores) {
   return cores > kOtherThreads + 1 ? std::min(cores - kOtherThreads, LinePath::kMostWorkers) : 1;
 }
 
-// With a core for every thread, a thread that waits spins long, as waking
-// it from a sleep costs the waker more than the spin costs a core that is
-// idle anyway. Short of cores, a spin takes the core of the thread it
-// waits for.
-int SpinsFor(size_t cores) { return cores >= WorkersFor(cores) + kOtherThreads ? 1 << 15 : 1 << 11; }
-
 }  // namespace
 
 LinePath::LinePath(RatemarkRun& run, DurableFile& copy)
-    : run_(run), copy_(copy), workerCount_(WorkersFor(UsableCores())), progress_(SpinsFor(UsableCores())) {
+    : run_(run), copy_(copy), workerCount_(WorkersFor(UsableCores())) {
   // Started with every signal blocked, so that the loop's thread takes them.
   sigset_t all, previous;
   sigfillset(&all);

@@ -39,9 +39,7 @@ class BackgroundWriter {
   static constexpr size_t kWritebackStretch = 4 * 1024 * 1024;
 
   std::thread thread_;
-  // Long enough that the writer seldom sleeps between two buffers: waking
-  // it costs its caller more than the spin costs a core.
-  ProgressWait progress_{1 << 15};
+  ProgressWait progress_;
   int fd_ = -1;
   std::atomic<const char*> pending_{nullptr};  // handed and not yet written
   size_t pendingSize_ = 0;

@@ -1,17 +1,29 @@
-// One thread waiting for another's progress: a short spin, since the
-// progress is mostly close, then sleep until woken. The waited-for state is
-// atomic; whoever changes it calls Wake after.
+// One thread waiting for another's progress: a spin, since the progress
+// is mostly close, then sleep until woken. The waited-for state is atomic;
+// whoever changes it calls Wake after.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <mutex>
 #include <thread>
 
+// The cores this process may run on: fewer than the machine's under
+// taskset or a container's limit.
+size_t UsableCores();
+
+// Enough cores that every thread of a program here has one of its own.
+inline constexpr size_t kCoresForEveryThread = 8;
+
 class ProgressWait {
  public:
-  // How long to spin before a sleep: by default some tens of microseconds.
-  explicit ProgressWait(int spins = 1 << 11) : spins_(spins) {}
+  // With a core for every thread, a wait spins for a millisecond or two,
+  // as waking a sleeper costs the waker more than the spin costs a core
+  // that is idle anyway; short of cores, some tens of microseconds, as a
+  // spin then takes the core of the thread it waits for.
+  ProgressWait() : ProgressWait(UsableCores() >= kCoresForEveryThread ? 1 << 15 : 1 << 11) {}
+  explicit ProgressWait(int spins) : spins_(spins) {}
 
   // Returns once done() holds.
   template <class Done>
