@@ -8,8 +8,10 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "hosttable/durable_file.h"
 #include "signals/interrupt.h"
@@ -140,6 +142,62 @@ TEST_F(AccessLogReaderTest, AnEndlessLineStopsAtAFailedWriteAndAtASignal) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+}
+
+// TakeLines takes at once exactly the lines NextLine would give one by
+// one: the same texts, and everything else left to NextLine as it was.
+// Lines of every length around the limit, lone LFs and CRs, empty lines
+// and Ctrl-Zs, across many buffer fills.
+TEST_F(AccessLogReaderTest, TakenLinesAreTheLinesNextLineGives) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    std::mt19937 random(seed);
+    auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    std::string bytes;
+    while (bytes.size() < 300 * 1024) {
+      const int length = below(10) == 0 ? 1 + below(90) : 74 + below(8);  // 78 text bytes fit; 79 is too long
+      for (int i = 0; i < length; ++i) bytes += static_cast<char>(below(30) == 0 ? '\r' : 'A' + below(26));
+      bytes += below(20) == 0 ? "\n" : "\r\n";
+    }
+    // The text ends at an empty line or at a Ctrl-Z in the middle of a line,
+    // with more lines after either.
+    bytes += seed % 2 == 0 ? "\r\n" : "last\x1a";
+    bytes += bytes.substr(0, 1000);
+    std::ofstream(log, std::ios::binary | std::ios::trunc) << bytes;
+
+    // What a reader gives, line by line or taking lines where it can, up
+    // to the first status that is not a Line, copying long lines.
+    auto read = [&](bool take) {
+      std::vector<std::string> seen;
+      AccessLogReader reader;
+      EXPECT_TRUE(reader.Open(log.c_str()).Ok());
+      DurableFile copy;
+      EXPECT_TRUE(copy.Create(copyPath.c_str(), 0644).Ok());
+      TakenText lines[37];
+      for (;;) {
+        if (take) {
+          const size_t taken = reader.TakeLines(lines, std::size(lines));
+          for (size_t i = 0; i < taken; ++i) seen.emplace_back(lines[i].text, lines[i].length);
+          if (taken > 0) continue;
+        }
+        size_t length = 0;
+        const Status status = reader.NextLine(lines[0].text, length);
+        if (status == Status::Line) {
+          seen.emplace_back(lines[0].text, length);
+        } else if (status == Status::LongLine) {
+          EXPECT_EQ(reader.CopyLongLine(copy), Status::Line);
+          seen.push_back("long line");
+        } else {
+          seen.push_back("status " + std::to_string(static_cast<int>(status)));
+          break;
+        }
+      }
+      copy.Abandon();
+      return seen;
+    };
+    const std::vector<std::string> oneByOne = read(false);
+    EXPECT_GT(oneByOne.size(), 100u) << seed;
+    EXPECT_EQ(read(true), oneByOne) << "seed " << seed;
   }
 }
 
