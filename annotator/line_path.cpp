@@ -17,8 +17,11 @@ namespace {
 constexpr size_t kOtherThreads = 3;
 static_assert(LinePath::kMostWorkers + kOtherThreads <= kCoresForEveryThread);
 
+// A core for each of the others and the rest for workers, but two workers
+// at least: the others mostly wait, and one worker alone falls behind.
 size_t WorkersFor(size_t cores) {
-  return cores > kOtherThreads + 1 ? std::min(cores - kOtherThreads, LinePath::kMostWorkers) : 1;
+  const size_t spare = cores > kOtherThreads ? cores - kOtherThreads : 0;
+  return std::clamp<size_t>(spare, 2, LinePath::kMostWorkers);
 }
 
 }  // namespace
