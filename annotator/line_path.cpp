@@ -159,14 +159,7 @@ void LinePath::OutputChunk(Chunk& chunk) {
     for (size_t i = 0; i < chunk.lines; ++i) show(chunk.finished[i]);
   }
   run_.grandTotal += chunk.charges;
-  for (int month = 0; month < kMonthSlots; ++month) {
-    MonthTotal& total = run_.monthTotals[month];
-    const MonthTotal& gained = chunk.months[month];
-    total.chargeYen += gained.chargeYen;
-    total.accessSeconds += gained.accessSeconds;
-    total.plan1800Calls += gained.plan1800Calls;
-    total.plan3600Calls += gained.plan3600Calls;
-  }
+  for (int month = 0; month < kMonthSlots; ++month) run_.monthTotals[month] += chunk.months[month];
 }
 
 void LinePath::Advance(std::atomic<uint64_t>& counter, uint64_t value) {

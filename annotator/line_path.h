@@ -22,7 +22,7 @@ class DurableFile;
 class LinePath {
  public:
   // The copy, the console and the run's line and call fields belong to the
-  // path's threads from the first Add until Flush returns.
+  // path's threads from the first Took until Flush returns.
   LinePath(RatemarkRun& run, DurableFile& copy);
   ~LinePath();
   LinePath(const LinePath&) = delete;
@@ -39,14 +39,15 @@ class LinePath {
   // screen, and when the loop ends.
   void Flush();
 
- static constexpr size_t kMostWorkers = 5;
+  static constexpr size_t kMostWorkers = 5;
 
  private:
   static constexpr size_t kBatches = 6;
   static constexpr size_t kBatchLines = 1024;
   static constexpr size_t kChunkLines = 64;  // taken by a worker at a time
   static constexpr size_t kChunksPerBatch = kBatchLines / kChunkLines;
-  // A finished line and its CR LF, with room for a whole line buffer's copy.
+  // A finished line and its CR LF each, with room for the last one's copy
+  // of a whole line buffer.
   static constexpr size_t kChunkBytes = kChunkLines * (sizeof RatemarkRun::lineBuffer + 2);
 
   // A finished call: its date, to show it by, and its line in the chunk.
@@ -86,7 +87,7 @@ class LinePath {
   // cache line of its own, so that a write to one does not slow the others.
   // Batches count from 0 in file order; batch n fills taken_[n % kBatches].
   struct alignas(64) {
-    uint64_t filling = 0;            // the batch Add fills
+    uint64_t filling = 0;            // the batch Took fills
     size_t count[kBatches] = {};     // lines taken
   } loop_;
   alignas(64) size_t submitted_[kBatches] = {};  // lines handed over

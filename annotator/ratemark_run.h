@@ -19,6 +19,14 @@ struct MonthTotal {
   uint64_t accessSeconds;
   int64_t plan1800Calls;
   int64_t plan3600Calls;
+
+  MonthTotal& operator+=(const MonthTotal& more) {
+    chargeYen += more.chargeYen;
+    accessSeconds += more.accessSeconds;
+    plan1800Calls += more.plan1800Calls;
+    plan3600Calls += more.plan3600Calls;
+    return *this;
+  }
 };
 
 struct RatemarkRun {
