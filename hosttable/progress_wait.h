@@ -10,7 +10,7 @@
 #include <thread>
 
 // The cores this process may run on: fewer than the machine's under
-// taskset or a container's limit.
+// taskset or in a container's CPU set.
 size_t UsableCores();
 
 // Enough cores that every thread of a program here has one of its own.
