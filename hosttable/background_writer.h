@@ -1,8 +1,7 @@
-// Writes a file's full buffers on a thread of its own, one at a time, and
-// starts writeback of what it wrote, while the caller goes on filling the
-// next one:
-// the copy into the page cache and the work of writeback overlap the
-// caller's. The thread takes no signals; they stay the caller's.
+// Writes a file's full buffers on a thread of its own, one at a time, while
+// the caller goes on filling the next one, and starts writeback of what was
+// written: the copy into the page cache and the work of writeback overlap
+// the caller's. The thread takes no signals; they stay the caller's.
 #pragma once
 
 #include <atomic>
