@@ -50,16 +50,6 @@ PlanMarks FindPlanMarks(const char* line, size_t length) {
   return marks;
 }
 
-void AssignBillingMonth(RatemarkRun& run) {
-  run.callMonth = BillingMonth(run, run.hostIndex, run.callCharge, FindPlanMarks(run.lineBuffer, run.lineLength),
-                               run.callMonth, run.callDay);
-}
-
-void AccumulateCall(RatemarkRun& run) {
-  AddCall(run.monthTotals, run.callMonth, run.callCharge, run.callDuration,
-          FindPlanMarks(run.lineBuffer, run.lineLength));
-}
-
 int16_t BillingMonth(const RatemarkRun& run, int16_t hostIndex, int32_t charge, const PlanMarks& marks,
                      int16_t month, int16_t day) {
   if (hostIndex == kNoHost) return month;

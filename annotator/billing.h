@@ -17,14 +17,10 @@ struct PlanMarks {
 PlanMarks FindPlanMarks(const char* line, size_t length);
 
 void ClearMonthTotals(RatemarkRun& run);
-// Moves callMonth to the billing month by the carrier's closing day.
-void AssignBillingMonth(RatemarkRun& run);
-// Adds the call to its month: charge, seconds and flat-rate plan use.
-void AccumulateCall(RatemarkRun& run);
-// The same two for a call finished apart from the run, maybe on another
-// thread: the month that bills it, read only from the run's table and
-// rates, and the call added to totals of its own.
+// The month that bills a finished call, by its carrier's closing day; read
+// only from the run's table and rates, so safe on several threads at once.
 int16_t BillingMonth(const RatemarkRun& run, int16_t hostIndex, int32_t charge, const PlanMarks& marks,
                      int16_t month, int16_t day);
+// Adds the call to its billing month: charge, seconds and flat-rate plan use.
 void AddCall(MonthTotal (&totals)[kMonthSlots], int16_t month, int32_t charge, uint32_t seconds,
              const PlanMarks& marks);

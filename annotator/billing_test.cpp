@@ -14,7 +14,18 @@ struct Call {
   int16_t billedMonth;
 };
 
-TEST(AssignBillingMonth, ShiftsByTheCarriersClosingDay) {
+// The call the run holds, billed and added up as the line path does it.
+void AssignBillingMonth(RatemarkRun& run) {
+  run.callMonth = BillingMonth(run, run.hostIndex, run.callCharge, FindPlanMarks(run.lineBuffer, run.lineLength),
+                               run.callMonth, run.callDay);
+}
+
+void AccumulateCall(RatemarkRun& run) {
+  AddCall(run.monthTotals, run.callMonth, run.callCharge, run.callDuration,
+          FindPlanMarks(run.lineBuffer, run.lineLength));
+}
+
+TEST(BillingMonth, ShiftsByTheCarriersClosingDay) {
   const Call cases[] = {
       {"ＮＴＴ", 20, 4, 20, 10, 5},  {"ＮＴＴ", 20, 4, 21, 10, 6},
       {"ＮＴＴ", 31, 4, 1, 10, 5},   {"ＮＴＴ", 31, 4, 31, 10, 5},
@@ -39,7 +50,7 @@ TEST(AssignBillingMonth, ShiftsByTheCarriersClosingDay) {
   }
 }
 
-TEST(AssignBillingMonth, AFlatRateMarkBillsACallOfNoCharge) {
+TEST(BillingMonth, AFlatRateMarkBillsACallOfNoCharge) {
   auto run = MakeRun({{"HOST", "ＮＴＴ", 1800, 0}}, 20);
   run->hostIndex = 0;
   run->callMonth = 7;
@@ -50,7 +61,7 @@ TEST(AssignBillingMonth, AFlatRateMarkBillsACallOfNoCharge) {
   EXPECT_EQ(run->callMonth, 9);
 }
 
-TEST(AssignBillingMonth, ALineOfNoHostStaysInItsMonth) {
+TEST(BillingMonth, ALineOfNoHostStaysInItsMonth) {
   auto run = MakeRun({{"HOST", "ＮＴＴ", 180, 0}}, 31);
   run->hostIndex = kNoHost;
   run->callMonth = 7;
@@ -61,7 +72,7 @@ TEST(AssignBillingMonth, ALineOfNoHostStaysInItsMonth) {
   EXPECT_EQ(run->callMonth, 7);
 }
 
-TEST(AccumulateCall, AddsChargeSecondsAndPlanUseToTheMonth) {
+TEST(AddCall, AddsChargeSecondsAndPlanUseToTheMonth) {
   auto run = MakeRun({});
   struct Line { const char* field; int16_t month; int32_t charge; uint32_t seconds; };
   const Line lines[] = {
@@ -90,7 +101,7 @@ TEST(AccumulateCall, AddsChargeSecondsAndPlanUseToTheMonth) {
   EXPECT_EQ(run->monthTotals[0].accessSeconds, 21u);
 }
 
-TEST(AccumulateCall, MarksWithoutTheYenSignAreNotPlanCalls) {
+TEST(AddCall, MarksWithoutTheYenSignAreNotPlanCalls) {
   auto run = MakeRun({});
   SetLine(*run, "HOST " + Sjis("ﾃﾚﾎ1800 ﾃﾚﾎ3600"));
   run->callMonth = 3;
