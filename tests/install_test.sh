@@ -1,10 +1,11 @@
 #!/bin/sh
 # What a user does on a fresh machine, in the scratch directory $2: build
 # the sources $1 with tests off (so without GoogleTest), `cmake --install`
-# into a fresh prefix, and find the two programs, their manual pages and the
-# documentation (the README with its pictures, the examples) there; the
-# installed ratemark then runs on the installed example directory. $3 is
-# the C++ compiler to build with.
+# into a fresh prefix, and find the two programs, their compressed manual
+# pages and the documentation (the README with its pictures, the examples,
+# the copyright file and the changelog) there; the installed ratemark then
+# runs on the installed example directory. $3 is the C++ compiler to build
+# with.
 set -u
 source=$1
 scratch=$2
@@ -22,8 +23,9 @@ mkdir -p "$scratch"
   exit 1
 }
 status=0
-for file in bin/ratemark bin/hostset share/man/man1/ratemark.1 share/man/man1/hostset.1 \
-            share/doc/ratemark/README.md share/doc/ratemark/examples/HOST.DAT \
+for file in bin/ratemark bin/hostset share/man/man1/ratemark.1.gz share/man/man1/hostset.1.gz \
+            share/doc/ratemark/README.md share/doc/ratemark/copyright \
+            share/doc/ratemark/changelog.gz share/doc/ratemark/examples/HOST.DAT \
             share/doc/ratemark/examples/ACCESS.LOG \
             share/doc/ratemark/tools/pictures/ratemark-summary.png; do
   if [ ! -f "$prefix/$file" ]; then
