@@ -70,6 +70,8 @@ if(BUILD_TESTING)
   # The page and package tests skip (exit 77) and say why when their tool is
   # missing; lintian checks the package that the package test made.
   add_test(NAME manual_pages COMMAND sh ${PROJECT_SOURCE_DIR}/tests/manual_pages_test.sh ${MANUAL_PAGES})
+  add_test(NAME key_names COMMAND sh ${PROJECT_SOURCE_DIR}/tests/key_names_test.sh $<TARGET_FILE:hostset>
+                                     ${CMAKE_BINARY_DIR}/man/hostset.1 ${PROJECT_SOURCE_DIR}/README.md)
   add_test(NAME install_layout
            COMMAND sh ${PROJECT_SOURCE_DIR}/tests/install_test.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/install-test
                    ${CMAKE_CXX_COMPILER})
@@ -78,5 +80,5 @@ if(BUILD_TESTING)
   add_test(NAME debian_package_lintian COMMAND sh ${PROJECT_SOURCE_DIR}/tests/lintian_test.sh ${CMAKE_BINARY_DIR}/package-test)
   set_tests_properties(debian_package PROPERTIES FIXTURES_SETUP debian_package)
   set_tests_properties(debian_package_lintian PROPERTIES FIXTURES_REQUIRED debian_package)
-  set_tests_properties(manual_pages install_layout debian_package debian_package_lintian PROPERTIES SKIP_RETURN_CODE 77)
+  set_tests_properties(manual_pages key_names install_layout debian_package debian_package_lintian PROPERTIES SKIP_RETURN_CODE 77)
 endif()

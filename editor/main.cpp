@@ -38,6 +38,7 @@ Keys (the old keyboard's, and the terminal's keys for them):
   HELP (F1 or Ctrl-G)      the rate table, until any key
   f.10 (F10 or Ctrl-S)     ask the two closing days, save and end
   ESC  (Esc)               end without saving: Y ends, N goes back
+  Ctrl-L                   draw the whole screen again (typed on a terminal)
 
 Exit codes: 0 saved, or ended without saving; 1 the terminal is smaller
 than 80 x 24, TERM names no terminal that can place the cursor (keys and
