@@ -26,7 +26,7 @@ endforeach()
 # taken from LICENSE: the lines after the copyright line, each indented by
 # a space, an empty one written as " .".
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
-string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" holder "${licence}")
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" copyright_line "${licence}")
 set(LICENSE_HOLDER ${CMAKE_MATCH_1})
 string(REGEX REPLACE "^.*Copyright \\(c\\) [^\n]*\n\n" "" licence "${licence}")
 string(STRIP "${licence}" licence)
@@ -67,8 +67,8 @@ endif()
 include(CPack)
 
 if(BUILD_TESTING)
-  # The page and package tests skip (exit 77) and say why when their tool is
-  # missing; lintian checks the package that the package test made.
+  # The documentation and package tests skip (exit 77) and say why when their
+  # tool is missing; lintian checks the package that the package test made.
   add_test(NAME manual_pages COMMAND sh ${PROJECT_SOURCE_DIR}/tests/manual_pages_test.sh ${MANUAL_PAGES})
   add_test(NAME key_names COMMAND sh ${PROJECT_SOURCE_DIR}/tests/key_names_test.sh $<TARGET_FILE:hostset>
                                      ${CMAKE_BINARY_DIR}/man/hostset.1 ${PROJECT_SOURCE_DIR}/README.md)
