@@ -1,4 +1,11 @@
 // ratemark: prices the new calls of ACCESS.LOG in the current directory.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "annotator/ratemark.h"
 #include "console/console.h"
 #include "hosttable/failure_report.h"
@@ -32,10 +39,33 @@ kill or a hang-up.
 
 RatemarkRun run;  // fixed-size, about a megabyte: not on the stack
 
+// Every argument but a first "1" is ignored, as on the old command line; a
+// directory among them was likely meant as the place to work, so the user
+// is told where the work is done instead.
+void SayDirectoriesAreNotRead(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (i == 1 && std::strcmp(argv[i], "1") == 0) continue;
+    struct stat status{};
+    if (stat(argv[i], &status) != 0 || !S_ISDIR(status.st_mode)) continue;
+    const std::string line = "ratemark: " + EscapedPath(argv[i]) +
+                             " is not read: ratemark works on HOST.DAT and ACCESS.LOG in the current directory\n";
+    std::string_view left = line;
+    while (!left.empty()) {
+      const ssize_t written = write(STDERR_FILENO, left.data(), left.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) break;
+      left.remove_prefix(static_cast<size_t>(written));
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto info = RequestedInfo(argc, argv, kUsage, "ratemark " PROGRAM_VERSION "\n")) return WriteInfo(*info);
+  if (auto info = RequestedInfo(argc, argv, kUsage, "ratemark " PROGRAM_VERSION "\n")) {
+    return WriteInfo("ratemark", *info);
+  }
+  SayDirectoriesAreNotRead(argc, argv);
   InstallSignalPolicy();
   StartFailureReports("ratemark");  // before the console, so its lines come after the console's end
   StartConsole();

@@ -53,7 +53,9 @@ EditorState editor;  // the program's whole state, fixed-size
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto info = RequestedInfo(argc, argv, kUsage, "hostset " PROGRAM_VERSION "\n")) return WriteInfo(*info);
+  if (auto info = RequestedInfo(argc, argv, kUsage, "hostset " PROGRAM_VERSION "\n")) {
+    return WriteInfo("hostset", *info);
+  }
   InstallSignalPolicy();
   StartFailureReports("hostset");  // before the console, so its lines come after the console's end
   StartConsole(kEditorRows);

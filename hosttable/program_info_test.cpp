@@ -2,23 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
 
-std::optional<std::string_view> Asked(const std::vector<const char*>& words) {
-  return RequestedInfo(static_cast<int>(words.size()), words.data(), "usage", "version");
+// What was asked, as "name: text".
+std::optional<std::string> Asked(const std::vector<const char*>& words) {
+  const auto info = RequestedInfo(static_cast<int>(words.size()), words.data(), "the usage", "the version");
+  if (!info) return std::nullopt;
+  return std::string(info->name) + ": " + std::string(info->text);
 }
 
 TEST(RequestedInfo, OnlyAWholeCommandLineOfOneWordAsks) {
   struct Case {
     std::vector<const char*> words;
-    std::optional<std::string_view> answer;
+    std::optional<std::string> answer;
   };
   const Case cases[] = {
-      {{"prog", "--help"}, "usage"},
-      {{"prog", "-h"}, "usage"},
-      {{"prog", "--version"}, "version"},
+      {{"prog", "--help"}, "usage: the usage"},
+      {{"prog", "-h"}, "usage: the usage"},
+      {{"prog", "--version"}, "version: the version"},
       {{"prog"}, std::nullopt},
       {{"prog", "1", "-h"}, std::nullopt},
       {{"prog", "--help", "--help"}, std::nullopt},

@@ -77,6 +77,74 @@ TEST(CommandLine, HelpAndVersionTouchNothing) {
   }
 }
 
+// A full disk or a closed pipe: the answer did not arrive, and the caller
+// is told so, as for any other file.
+TEST(CommandLine, AnAnswerThatCannotBeWrittenSaysWhy) {
+  struct Case {
+    std::string program;
+    std::string word;
+    std::string line;
+  };
+  const Case cases[] = {
+      {kRatemark, "--help", "ratemark: cannot write the usage: No space left on device\n"},
+      {kRatemark, "-h", "ratemark: cannot write the usage: No space left on device\n"},
+      {kRatemark, "--version", "ratemark: cannot write the version: No space left on device\n"},
+      {kHostset, "--help", "hostset: cannot write the usage: No space left on device\n"},
+      {kHostset, "-h", "hostset: cannot write the usage: No space left on device\n"},
+      {kHostset, "--version", "hostset: cannot write the version: No space left on device\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program + " " + c.word);
+    FullDir full;
+    const std::vector<std::string> before = full.Contents();
+    TempDir scratch;
+    const std::string errorFile = scratch.File("stderr");
+    const ProgramResult result = RunProgram(c.program, {c.word}, full.dir.Path(), [&] {
+      const int errors = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(errors, STDERR_FILENO);
+      const int disk = open("/dev/full", O_WRONLY);
+      dup2(disk, STDOUT_FILENO);
+    });
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(scratch.Read("stderr"), c.line);
+    EXPECT_EQ(full.Contents(), before);
+  }
+}
+
+// A directory on ratemark's command line was likely meant as the place to
+// work: the run is the one in the current directory, and the user is told.
+TEST(CommandLine, RatemarkSaysADirectoryArgumentIsNotRead) {
+  FullDir plain;
+  ASSERT_EQ(RunProgram(kRatemark, {}, plain.dir.Path()).exitCode, 0);
+  const std::string annotated = plain.dir.Read("ACCESS.LOG");
+  const std::string notRead = " is not read: ratemark works on HOST.DAT and ACCESS.LOG in the current directory\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {{"zqt/"}, "ratemark: zqt/" + notRead},
+      {{"zqt"}, "ratemark: zqt" + notRead},
+      {{"1", "zqt/"}, "ratemark: zqt/" + notRead},
+      {{"zqt/", "1"}, "ratemark: zqt/" + notRead + "ratemark: 1" + notRead},
+      {{"1"}, ""},          // the argument of the old command line, though a directory is named so
+      {{"nowhere/"}, ""},   // names nothing
+      {{"HOST.DAT"}, ""},   // names a file
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    FullDir full;
+    ASSERT_EQ(mkdir(full.dir.File("zqt").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(full.dir.File("1").c_str(), 0755), 0);
+    full.dir.Write("zqt/ACCESS.LOG", "elsewhere\r\n");
+    const ProgramResult result = RunProgram(kRatemark, c.arguments, full.dir.Path());
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.errors, c.errors);
+    EXPECT_EQ(full.dir.Read("ACCESS.LOG"), annotated);
+    EXPECT_EQ(full.dir.Read("zqt/ACCESS.LOG"), "elsewhere\r\n");
+  }
+}
+
 // The same words before the directory are a command line of the old kind:
 // only the last argument counts.
 TEST(CommandLine, HostsetTakesTheWordsAsArgumentsBesideOthers) {
