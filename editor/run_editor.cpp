@@ -63,6 +63,8 @@ int RunEditor(EditorState& editor, int argc, char** argv) {
     }
     case ScreenFit::UnknownTerm:
       return RefuseTerm();
+    case ScreenFit::Unseen:
+      return Refuse("standard output is not a terminal; ", "the editor cannot be seen");
   }
   // A load that fails has said why; starting without the table would
   // overwrite it at the next save.

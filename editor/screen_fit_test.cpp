@@ -13,7 +13,7 @@ TEST(ScreenFitTest, RefusesOnlyATerminalItCannotDrawOn) {
   };
   const Case cases[] = {
       {"no terminal", {false, false, false, {0, 0}}, false, ScreenFit::Fits},
-      {"no terminal, keys typed", {false, false, false, {0, 0}}, true, ScreenFit::Fits},
+      {"no terminal, keys typed: editing blind", {false, false, false, {0, 0}}, true, ScreenFit::Unseen},
       {"drawn live", {true, true, true, {24, 80}}, true, ScreenFit::Fits},
       {"too small", {true, true, false, {23, 80}}, true, ScreenFit::TooSmall},
       {"too small, keys piped", {true, true, false, {24, 79}}, false, ScreenFit::TooSmall},

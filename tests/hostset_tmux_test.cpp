@@ -114,4 +114,19 @@ TEST_F(HostsetTmux, AltYAndATerminalReplyDoNotQuit) {
   EXPECT_EQ(dir.Read("HOST.DAT"), SessionHostDat("20", "5"));
 }
 
+// Keys typed at a terminal while the screen goes to a file: the user would
+// edit blind, so the editor does not start.
+TEST_F(HostsetTmux, KeysTypedForAScreenThatGoesElsewhereAreRefused) {
+  dir.Write("HOST.DAT", SessionHostDat("20", "5"));
+  TmuxSession tmux(dir.Path(), kHostset + " > screen.txt");
+  ASSERT_TRUE(tmux.Started());
+  EXPECT_EQ(tmux.WaitForExit(), 1) << tmux.Capture();
+  EXPECT_NE(tmux.Capture().find("hostset: standard output is not a terminal; the editor cannot be seen\n"),
+            std::string::npos)
+      << tmux.Capture();
+  EXPECT_EQ(dir.Read("screen.txt"), "");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"HOST.DAT", "screen.txt"}));
+  EXPECT_EQ(dir.Read("HOST.DAT"), SessionHostDat("20", "5"));
+}
+
 }  // namespace
