@@ -91,7 +91,7 @@ TEST_F(LoadHostTableTest, PrefersHostDatThenTheIndexThenEmptyRows) {
       {"the last of two arguments", {{"sub/HOST.DAT", HostDat("SUB")}}, {"elsewhere/", "B:sub\\x"}, "SUB", "90",
        "sub/HOST.DAT"},
       {"nothing in the named directory", {{"HOST.DAT", HostDat("HERE")}}, {"sub/"}, "", "", "sub/HOST.DAT"},
-      {"a missing directory", {}, {"nowhere/"}, "", "", "nowhere/HOST.DAT"},
+      {"a missing directory, which the start refuses after the load", {}, {"nowhere/"}, "", "", "nowhere/HOST.DAT"},
       {"a table in lower case is saved over", {{"sub/host.dat", HostDat("SUB")}}, {"sub/"}, "SUB", "90",
        "sub/host.dat"},
       {"the upper-case table first", {{"Host.Dat", HostDat("MIXED")}, {"HOST.DAT", HostDat("UPPER")}}, {},

@@ -42,10 +42,11 @@ Keys (the old keyboard's, and the terminal's keys for them):
 
 Exit codes: 0 saved, or ended without saving; 1 the terminal is smaller
 than 80 x 24, TERM names no terminal that can place the cursor (keys and
-screen both on a terminal), HOST.DAT is there but cannot be read, two
-names in other cases could be meant, or the input ended while a key was
-awaited (a line on standard error says why); 128 + the signal's number
-after Ctrl-C, kill or a hang-up.
+screen both on a terminal), keys come from a terminal but the screen does
+not go to one, DIR/ is missing or no directory, HOST.DAT is there but
+cannot be read, two names in other cases could be meant, or the input
+ended while a key was awaited (a line on standard error says why); 128 +
+the signal's number after Ctrl-C, kill or a hang-up.
 )";
 
 EditorState editor;  // the program's whole state, fixed-size

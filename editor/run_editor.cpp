@@ -10,6 +10,7 @@
 #include "editor/dispatch.h"
 #include "editor/load_host_table.h"
 #include "editor/main_screen.h"
+#include "editor/save_directory.h"
 #include "editor/screen_fit.h"
 #include "hosttable/text_builder.h"
 #include "signals/interrupt.h"
@@ -69,6 +70,7 @@ int RunEditor(EditorState& editor, int argc, char** argv) {
   // A load that fails has said why; starting without the table would
   // overwrite it at the next save.
   if (LoadHostTable(editor, argc, argv) != LoadResult::Loaded) return 1;
+  if (!AcceptSaveDirectory(editor.savePath)) return 1;
   DrawMainScreen(editor);
   for (;;) {
     const Outcome outcome = DispatchKey(editor);

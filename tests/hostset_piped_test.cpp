@@ -129,6 +129,55 @@ TEST(HostsetPiped, ASaveThatFailsKeepsTheOldTableAndTheSession) {
   EXPECT_EQ(result.program.output, "\n\n\n\n              ＨＯＳＴ．ＤＡＴが書き込めません！\n");
 }
 
+// A save there could never succeed: the editing is not begun.
+TEST(HostsetPiped, ADirectoryThatCannotHoldTheTableIsRefusedAtStart) {
+  struct Case {
+    std::string argument;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"nodir/", "hostset: cannot use nodir/: No such file or directory\n"},
+      {"nodir\\ACCESS.LOG", "hostset: cannot use nodir/: No such file or directory\n"},
+      {"afile/", "hostset: cannot use afile/: Not a directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    TempDir dir;
+    dir.Write("afile", "x");
+    const HostsetResult result = RunHostset(dir, SessionBytes(), {c.argument});
+    EXPECT_EQ(result.program.exitCode, 1);
+    EXPECT_EQ(result.errors, c.line);
+    EXPECT_EQ(result.program.output, "");  // nothing drawn
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"afile"}));
+  }
+}
+
+// The user may make it writable before saving: the editing goes on, after
+// a warning.
+TEST(HostsetPiped, ADirectoryThatCannotBeWrittenIsEditedWithAWarning) {
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.File("ro").c_str(), 0755), 0);
+  dir.Write("ro/HOST.DAT", SessionHostDat("20", "5"));
+  ASSERT_EQ(chmod(dir.File("ro").c_str(), 0555), 0);
+  int input[2];
+  ASSERT_EQ(pipe(input), 0);
+  const std::string keys = "\x1by";  // ESC and Y: left without saving
+  ASSERT_EQ(write(input[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  close(input[1]);
+  const ProgramResult result = RunProgram(kHostset, {"ro/"}, dir.Path(), [&] {
+    dup2(input[0], STDIN_FILENO);
+    close(input[0]);
+    // The superuser writes everywhere: the run is nobody's then.
+    if (geteuid() == 0 && setuid(65534) != 0) _exit(125);
+  });
+  close(input[0]);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.errors, "hostset: ro/ is not writable: Permission denied; the edits cannot be saved until it is\n");
+  EXPECT_EQ(dir.Read("ro/HOST.DAT"), SessionHostDat("20", "5"));
+  ASSERT_EQ(chmod(dir.File("ro").c_str(), 0755), 0);
+}
+
 TEST(HostsetPiped, AnUnreadableTableStopsTheStart) {
   TempDir dir;
   dir.Write("ZQT_AUTO.IDX", SessionIndex());

@@ -1,0 +1,58 @@
+#include "editor/save_directory.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "hosttable/failure_report.h"
+
+namespace {
+
+// "" for the current directory, else with its last slash.
+std::string DirectoryPart(std::string_view savePath) {
+  const size_t slash = savePath.rfind('/');
+  return std::string(slash == std::string_view::npos ? std::string_view() : savePath.substr(0, slash + 1));
+}
+
+// The screen is not open yet: the line stands above it, and after it once
+// the program has ended.
+void WriteLine(const std::string& line) {
+  std::string_view left = line;
+  while (!left.empty()) {
+    const ssize_t written = write(STDERR_FILENO, left.data(), left.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    left.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+}  // namespace
+
+DirectoryCheck CheckSaveDirectory(const char* savePath) {
+  const std::string directory = DirectoryPart(savePath);
+  const char* looked = directory.empty() ? "." : directory.c_str();
+  struct stat status{};
+  if (stat(looked, &status) != 0) return {DirectoryUse::Unusable, errno};
+  if (!S_ISDIR(status.st_mode)) return {DirectoryUse::Unusable, ENOTDIR};
+  // The save makes a new file beside HOST.DAT and renames it.
+  if (access(looked, W_OK | X_OK) != 0) return {DirectoryUse::Unwritable, errno};
+  return {};
+}
+
+bool AcceptSaveDirectory(const char* savePath) {
+  const DirectoryCheck check = CheckSaveDirectory(savePath);
+  if (check.use == DirectoryUse::Writable) return true;
+  const std::string directory = DirectoryPart(savePath);
+  const std::string shown = EscapedPath(directory.empty() ? "./" : directory);
+  const std::string reason = std::strerror(check.error);
+  if (check.use == DirectoryUse::Unusable) {
+    WriteLine("hostset: cannot use " + shown + ": " + reason + "\n");
+    return false;
+  }
+  WriteLine("hostset: " + shown + " is not writable: " + reason + "; the edits cannot be saved until it is\n");
+  return true;
+}
