@@ -19,7 +19,8 @@
 //
 // Keys come from standard input once the console is started (raw mode is
 // entered at the first key, so a program that reads none keeps the
-// terminal's modes), and from SetTestInput's bytes in memory only. Ctrl-C,
+// terminal's modes), and from SetTestInput's bytes in memory only. Ctrl-L
+// typed on a terminal is no key: it draws the live screen again whole. Ctrl-C,
 // the interrupt signals and the end of input end the program from inside
 // the key operations, through exit, so the exit handler shows the screen
 // and puts the terminal's modes back. The prompt that follows goes below
@@ -209,6 +210,18 @@ void ResumeAfterStop(ConsoleState& console) {
   } else {
     Present(console);
   }
+}
+
+// Ctrl-L: whatever else wrote over the terminal, the screen is drawn again
+// whole, and nothing else changes.
+void Repaint(ConsoleState& console) {
+  if (console.mode != ConsoleMode::LiveTerminal || !console.screen.opened) return;
+  if (console.tooSmall) {
+    ShowTooSmallNotice(console);
+    return;
+  }
+  console.hasShown = false;
+  Present(console);
 }
 
 // The shell gets its terminal as it gave it, the prompt below the screen.
@@ -490,7 +503,8 @@ DecodedKey NextConsoleKey() {
     WaitForRoom(console);
     event = console.keyboard.Next(ShowBeforeWaiting);
     if (event.kind == KeyboardEventKind::Stop) StopForShell(console);
-  } while (event.kind == KeyboardEventKind::Stop);
+    if (event.kind == KeyboardEventKind::Repaint) Repaint(console);
+  } while (event.kind == KeyboardEventKind::Stop || event.kind == KeyboardEventKind::Repaint);
   // These ends stay here, not in the programs: a key is awaited deep inside
   // their commands, and only ending through exit lets EndConsole show the
   // screen and put the terminal back whatever is on the stack.
@@ -505,6 +519,7 @@ DecodedKey NextConsoleKey() {
     case KeyboardEventKind::Ended:
       EndOfInput();
     case KeyboardEventKind::Stop:
+    case KeyboardEventKind::Repaint:
       break;  // taken in the loop above
   }
   return event.key;

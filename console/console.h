@@ -64,8 +64,9 @@ void AttendConsole();
 // (only once a program first asks for a key), decoded from the bytes as
 // they stand off a terminal (key_decoder.h has the map). A live screen
 // turns the terminal's echo off from OpenScreen on, so typed keys never
-// write into it. The screen is shown
-// before any wait for a key. Waiting for input that has ended ends the
+// write into it. Ctrl-L typed on a terminal is no key: it draws the live
+// screen again whole, over whatever else wrote on the terminal. The screen
+// is shown before any wait for a key. Waiting for input that has ended ends the
 // program with exit code 1 and a message on standard error; Ctrl-C ends it
 // with 130, and SIGINT, SIGTERM and SIGHUP (or a closed terminal) with 128 +
 // the signal's number, each through exit, so the screen is shown and the

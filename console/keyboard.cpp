@@ -13,6 +13,7 @@
 
 namespace {
 
+constexpr uint8_t kCtrlL = 0x0C;
 constexpr uint8_t kCtrlZ = 0x1A;
 
 }  // namespace
@@ -46,6 +47,7 @@ KeyboardEvent Keyboard::Next(void (*beforeWait)()) {
     if (decoder_.Next(key)) {
       if (key.kind == KeyKind::Interrupt) return {KeyboardEventKind::Interrupt, key, 0};
       if (source_ == Source::Terminal && key.code == CharacterKey(kCtrlZ)) return {KeyboardEventKind::Stop, key, 0};
+      if (source_ == Source::Terminal && key.code == CharacterKey(kCtrlL)) return {KeyboardEventKind::Repaint, key, 0};
       return {KeyboardEventKind::Key, key, 0};
     }
     if (ended_) return {KeyboardEventKind::Ended, {}, 0};

@@ -13,7 +13,9 @@
 #include "console/key_decoder.h"
 
 // Stop: Ctrl-Z typed on a terminal, whose raw mode makes no SIGTSTP of it.
-enum class KeyboardEventKind { Key, Interrupt, Ended, Signal, Stop };
+// Repaint: Ctrl-L typed on a terminal, the request to draw the screen again
+// whole; piped, 0x0C is a key like any other.
+enum class KeyboardEventKind { Key, Interrupt, Ended, Signal, Stop, Repaint };
 
 struct KeyboardEvent {
   KeyboardEventKind kind = KeyboardEventKind::Ended;

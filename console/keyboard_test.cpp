@@ -173,11 +173,12 @@ TEST(Keyboard, OnATerminalALoneEscWaitsBriefly) {
   EXPECT_GE(waits, 1);  // the screen could be shown before each wait
 
   // A whole sequence, and Enter as the terminal sends it in raw mode.
-  Write(pty.Master(), "\x1b[D\r\x13\x1a");
+  Write(pty.Master(), "\x1b[D\r\x13\x1a\x0c");
   EXPECT_EQ(NextCode(keyboard), kKeyLeft);
   EXPECT_EQ(NextCode(keyboard), kKeyReturn);
   EXPECT_EQ(NextCode(keyboard), kKeyF10);
   EXPECT_EQ(keyboard.Next(CountWait).kind, KeyboardEventKind::Stop);  // raw mode makes no SIGTSTP
+  EXPECT_EQ(keyboard.Next(CountWait).kind, KeyboardEventKind::Repaint);  // Ctrl-L, as less and vim take it
 
   RestoreTerminalInput();
   termios after{};

@@ -51,6 +51,7 @@ struct SaveTexts {
   std::string nttShown[std::size(kNttClosingChoices)];
   std::string closingMessage[std::size(kClosingMessage)];
   std::string unwritable;
+  std::string anyKeyReturns;
 };
 
 SaveTexts MakeTexts() {
@@ -63,6 +64,7 @@ SaveTexts MakeTexts() {
   for (size_t i = 0; i < std::size(kNttClosingChoices); ++i) t.nttShown[i] = Sjis(kNttClosingChoices[i].shown);
   for (size_t i = 0; i < std::size(kClosingMessage); ++i) t.closingMessage[i] = Sjis(kClosingMessage[i].utf8);
   t.unwritable = Sjis("ＨＯＳＴ．ＤＡＴが書き込めません！");
+  t.anyKeyReturns = Sjis("何かキーを押すと編集画面に戻ります。");
   return t;
 }
 
@@ -109,13 +111,21 @@ void ShowClosingMessage() {
   SetTextColor(kWhiteText);
 }
 
-// A message that claimed success would be a lie: say what happened, and let
-// the user free the disk and try again with every edit still there.
+// A message that claimed success would be a lie: say what happened and
+// why, and let the user free the disk and try again with every edit still
+// there. The reason is the system's, in ASCII, which Shift-JIS shows as it
+// is; cut to the row, so nothing wraps.
 void ShowUnwritable(EditorState& editor) {
   ClearScreen();
   SetTextPosition(5, kMessageColumn);
   SetTextColor(kWhiteText);
   Print(Texts().unwritable);
+  SetTextPosition(7, kMessageColumn);
+  Print(AsciiReason(editor.hostFileError).substr(0, kScreenColumns - kMessageColumn + 1));
+  SetTextPosition(10, kMessageColumn);
+  SetTextColor(kYellow);
+  Print(Texts().anyKeyReturns);
+  SetTextColor(kWhiteText);
   ReadKey();
   DiscardInput();
   Print(HostsetTexts().bell);
@@ -128,8 +138,10 @@ void ShowUnwritable(EditorState& editor) {
 Outcome SaveHostTable(EditorState& editor) {
   AskNttClosingDay(editor);
   AskNewCarrierClosingDay(editor);
+  if (editor.hostFileError == 0) editor.failedSaveReports = FailureReportMark();
   editor.hostFileError = WriteHostFile(editor.savePath, editor).error;
   if (editor.hostFileError == 0) {
+    WithdrawFailureReports(editor.failedSaveReports);  // made good: they no longer stand
     ShowClosingMessage();
     return Outcome::Saved;
   }

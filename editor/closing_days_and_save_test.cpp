@@ -15,6 +15,7 @@
 #include "editor/main_screen.h"
 #include "console/sjis.h"
 #include "editor/test_screen_map.h"
+#include "hosttable/failure_report.h"
 
 namespace {
 
@@ -154,15 +155,20 @@ TEST_F(SaveHostTableTest, AFailedSaveSaysSoAndKeepsTheOldFileAndEveryEdit) {
   ASSERT_EQ(mkdir((dir + "/HOST.DAT.tmp").c_str(), 0755), 0);  // the fresh copy cannot be made
   EXPECT_EXIT(
       {
-        CheckScreenAtExit({{5, 15, 7, "ＨＯＳＴ．ＤＡＴが書き込めません！"}});
+        // The reason, and what a key does: the user does not take the wait for a hang.
+        CheckScreenAtExit({{5, 15, 7, "ＨＯＳＴ．ＤＡＴが書き込めません！"},
+                           {7, 15, 7, "Is a directory"},
+                           {10, 15, 6, "何かキーを押すと編集画面に戻ります。"}});
         SetTestInput("2" "10\r");
         SaveHostTable(editor);
       },
-      ::testing::ExitedWithCode(1), "screen differences: \\[\\] at 5,15");
+      ::testing::ExitedWithCode(1), "screen differences: \\[\\] at 10,15");
 
+  TakeFailureReports();
   const EditorState before = editor;
   SetTestInput("2" "10\r" "x");  // any key goes back to the editor
   EXPECT_EQ(SaveHostTable(editor), Outcome::GoOn);
+  EXPECT_NE(FailureReportMark(), 0u);  // its line is queued for the end
   EXPECT_EQ(DifferencesFromMap(CurrentScreen(), EditedScreen()), "");
   EXPECT_EQ(DifferencesFromFrame(CurrentScreen(), EditorFrame(), 1), "");
   EXPECT_EQ(GetTextPosition(), (TextPosition{4, 42}));
@@ -176,6 +182,7 @@ TEST_F(SaveHostTableTest, AFailedSaveSaysSoAndKeepsTheOldFileAndEveryEdit) {
   SetTestInput("\x1b[21~" "5" "\r");
   EXPECT_EQ(DispatchKey(editor), Outcome::Saved);
   EXPECT_EQ(Read("HOST.DAT"), Expected("10", ""));
+  EXPECT_EQ(TakeFailureReports(), "");  // made good: the end reports nothing
 }
 
 // The f·10 that failed then reaches the value handler of its field.

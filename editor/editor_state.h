@@ -38,6 +38,10 @@ struct EditorState {
   // Why HOST.DAT could not be read at start or written by the last save:
   // an errno value, 0 when it could.
   int hostFileError;
+  // Where the lines of the failed saves since the last good one start in
+  // the queue of failure reports (failure_report.h): a save that succeeds
+  // takes them back.
+  size_t failedSaveReports;
 };
 
 // Stores text into a zero-terminated field, cutting what does not fit.

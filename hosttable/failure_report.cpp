@@ -1,7 +1,10 @@
 #include "hosttable/failure_report.h"
 
+#include <locale.h>
+#include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -102,6 +105,21 @@ void StartFailureReports(std::string_view program) {
 void ReportFileFailure(FileAction action, std::string_view path, int error) {
   Reports& reports = State();
   reports.queued += FailureLine(reports.program, action, path, std::strerror(error));
+}
+
+size_t FailureReportMark() { return State().queued.size(); }
+
+void WithdrawFailureReports(size_t mark) {
+  std::string& queued = State().queued;
+  if (mark < queued.size()) queued.resize(mark);
+}
+
+std::string AsciiReason(int error) {
+  const std::string reason = std::strerror(error);
+  const bool ascii = std::all_of(reason.begin(), reason.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+  if (ascii) return reason;
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+  return c == locale_t{} ? "error " + std::to_string(error) : std::string(strerror_l(error, c));
 }
 
 void ReportNameCandidates(std::string_view path, const std::vector<std::string>& candidates) {

@@ -12,6 +12,7 @@
 // every other byte, Shift-JIS and UTF-8 alike, is written as it is.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,17 @@ void StartFailureReports(std::string_view program);
 // Queues the line for `path`, which is a file name or a directory part
 // ending in "/" followed by one; `error` is an errno value.
 void ReportFileFailure(FileAction action, std::string_view path, int error);
+
+// Where the queue stands now; WithdrawFailureReports(mark) then takes back
+// every line queued since, for failures that a later try made good, so
+// that the end reports only what still stands.
+size_t FailureReportMark();
+void WithdrawFailureReports(size_t mark);
+
+// The reason for `error` as a screen in another character set can show
+// it: the one the lines give when it is printable ASCII, else the C
+// locale's, which is.
+std::string AsciiReason(int error);
 
 // Queues the line for a file that more than one name could stand for.
 void ReportNameCandidates(std::string_view path, const std::vector<std::string>& candidates);

@@ -41,4 +41,17 @@ TEST(FailureReports, QueueTheReasonAndTheCandidates) {
   EXPECT_EQ(TakeFailureReports(), "");
 }
 
+// A failure a later try made good is taken back; earlier lines stay.
+TEST(FailureReports, WithdrawOnlyWhatCameAfterTheMark) {
+  TakeFailureReports();
+  ReportFileFailure(FileAction::Read, "/d/ZQT_AUTO.IDX", EISDIR);
+  const size_t mark = FailureReportMark();
+  ReportFileFailure(FileAction::Write, "/d/HOST.DAT", EACCES);
+  ReportFileFailure(FileAction::Write, "/d/HOST.DAT", ENOSPC);
+  WithdrawFailureReports(mark);
+  WithdrawFailureReports(mark + 1000);  // past the end: nothing
+  EXPECT_EQ(TakeFailureReports(), ": cannot read ZQT_AUTO.IDX in /d: Is a directory\n");
+  EXPECT_EQ(AsciiReason(EACCES), "Permission denied");
+}
+
 }  // namespace

@@ -126,7 +126,10 @@ TEST(HostsetPiped, ASaveThatFailsKeepsTheOldTableAndTheSession) {
   EXPECT_EQ(result.program.exitCode, 1);  // the input ends at the second message
   EXPECT_NE(result.errors.find("input ended"), std::string::npos) << result.errors;
   EXPECT_EQ(dir.Read("HOST.DAT"), SessionHostDat("20", "5"));
-  EXPECT_EQ(result.program.output, "\n\n\n\n              ＨＯＳＴ．ＤＡＴが書き込めません！\n");
+  EXPECT_EQ(result.program.output,
+            "\n\n\n\n              ＨＯＳＴ．ＤＡＴが書き込めません！\n\n"
+            "              Is a directory\n\n\n"
+            "              何かキーを押すと編集画面に戻ります。\n");
 }
 
 // A save there could never succeed: the editing is not begun.

@@ -1,5 +1,7 @@
 // hostset in a real terminal: a tmux pane of 80 x 25, keys sent by name.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -20,6 +22,27 @@ class HostsetTmux : public ::testing::Test {
     } else {
       tmux.SendKeys(step.names);
     }
+  }
+  // Text another program writes over the pane, on the table's rows and on
+  // blank ones, without clearing anything.
+  static void Scribble(const TmuxSession& tmux) {
+    std::ofstream pane(tmux.PaneFormat("#{pane_tty}"));
+    pane << "\x1b[4;20H\x1b[41mSCRIBBLE\x1b[0m\x1b[9;3HSCRIBBLE\x1b[24;70HSCRIBBLE" << std::flush;
+  }
+  // Ctrl-L over a scribbled pane gives the text it had before, with the
+  // cursor where it was and no trace of the scribble's red. (Blank cells
+  // drawn whole may keep another foreground colour than blanks drawn bit
+  // by bit, so the colours are not compared cell by cell.)
+  static void ExpectCtrlLRepaints(const TmuxSession& tmux, const char* where) {
+    SCOPED_TRACE(where);
+    const std::string clean = tmux.WaitForSettledScreen();
+    const std::string cursor = tmux.PaneFormat("#{cursor_x},#{cursor_y}");
+    Scribble(tmux);
+    ASSERT_TRUE(tmux.WaitForText("SCRIBBLE")) << tmux.Capture();
+    tmux.SendKeys({"C-l"});
+    EXPECT_EQ(tmux.WaitForScreen(clean), clean);
+    EXPECT_EQ(tmux.Capture(true).find("41m"), std::string::npos) << tmux.Capture(true);
+    EXPECT_EQ(tmux.PaneFormat("#{cursor_x},#{cursor_y}"), cursor);
   }
   TempDir dir;
 };
@@ -127,6 +150,64 @@ TEST_F(HostsetTmux, KeysTypedForAScreenThatGoesElsewhereAreRefused) {
   EXPECT_EQ(dir.Read("screen.txt"), "");
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"HOST.DAT", "screen.txt"}));
   EXPECT_EQ(dir.Read("HOST.DAT"), SessionHostDat("20", "5"));
+}
+
+// Ctrl-L draws the screen again whole, as less and vim do, on every screen
+// that waits for keys, and changes nothing: no field, no typed text, no day.
+TEST_F(HostsetTmux, CtrlLDrawsTheScreenAgainAndChangesNothing) {
+  dir.Write("HOST.DAT", SessionHostDat("20", "5"));
+  TmuxSession tmux(dir.Path(), kHostset);
+  ASSERT_TRUE(tmux.Started());
+  ASSERT_TRUE(tmux.WaitForText("PC-VAN")) << tmux.Capture();
+  tmux.SendKeys({"Left"});  // the NTT seconds field, which other keys would leave
+  ExpectCtrlLRepaints(tmux, "the editor");
+  tmux.SendKeys({"F1"});
+  ASSERT_TRUE(tmux.WaitForText("ＮＴＴ電話料金（秒／１０円)")) << tmux.Capture();
+  ExpectCtrlLRepaints(tmux, "the help screen");
+  tmux.SendKeys({"x"});
+  ASSERT_TRUE(tmux.WaitForText("<HELP>=料金表")) << tmux.Capture();
+  tmux.SendKeys({"F10"});
+  ASSERT_TRUE(tmux.WaitForText("(6) 15日")) << tmux.Capture();
+  ExpectCtrlLRepaints(tmux, "the NTT closing day");
+  tmux.SendKeys({"2", "1"});
+  ASSERT_TRUE(tmux.WaitForText("押して下さい） 1")) << tmux.Capture();
+  ExpectCtrlLRepaints(tmux, "the new carrier's closing day, half typed");
+  tmux.SendKeys({"0", "Enter"});
+  EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.Capture();
+  EXPECT_EQ(dir.Read("HOST.DAT"), RowLines(SessionHostDat("20", "5")) + "25\r\n10\r\n");
+}
+
+// A save that fails says why and what a key does, on its screen; once the
+// user has mended the cause, the next save succeeds and the end reports no
+// failure that no longer stands.
+TEST_F(HostsetTmux, AFailedSaveShowsWhyAndALaterSaveMakesItGood) {
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.File("zqt").c_str(), 0755), 0);
+  dir.Write("zqt/HOST.DAT", SessionHostDat("20", "5"));
+  ASSERT_EQ(chmod(dir.File("zqt").c_str(), 0555), 0);
+  // The superuser writes everywhere: the editor runs as nobody then.
+  const std::string asNobody = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  TmuxSession tmux(dir.Path(), asNobody + kHostset + " zqt/");
+  ASSERT_TRUE(tmux.Started());
+  ASSERT_TRUE(tmux.WaitForText("PC-VAN")) << tmux.Capture();
+  tmux.SendKeys({"F10"});
+  ASSERT_TRUE(tmux.WaitForText("(6) 15日")) << tmux.Capture();
+  tmux.SendKeys({"Enter", "Enter"});
+  const std::string failed = std::string(4, '\n') + std::string(14, ' ') + "ＨＯＳＴ．ＤＡＴが書き込めません！\n\n" +
+                             std::string(14, ' ') + "Permission denied\n\n\n" + std::string(14, ' ') +
+                             "何かキーを押すと編集画面に戻ります。\n" + std::string(15, '\n');
+  EXPECT_EQ(tmux.WaitForScreen(failed), failed);
+  ASSERT_EQ(chmod(dir.File("zqt").c_str(), 0777), 0);
+  tmux.SendKeys({"x"});
+  ASSERT_TRUE(tmux.WaitForText("<HELP>=料金表")) << tmux.Capture();
+  tmux.SendKeys({"F10"});
+  ASSERT_TRUE(tmux.WaitForText("(6) 15日")) << tmux.Capture();
+  tmux.SendKeys({"Enter", "Enter"});
+  EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.Capture();
+  const std::string end = tmux.Capture();
+  EXPECT_NE(end.find("ＨＯＳＴ．ＤＡＴをＳＡＶＥしました。"), std::string::npos) << end;
+  EXPECT_EQ(end.find("cannot write"), std::string::npos) << end;
+  EXPECT_EQ(dir.Read("zqt/HOST.DAT"), RowLines(SessionHostDat("20", "5")) + "\r\n\r\n");
 }
 
 }  // namespace
