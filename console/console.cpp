@@ -333,6 +333,7 @@ void StartConsole(int smallestRows) {
 ConsoleTerminal FoundTerminal() {
   const ConsoleState& console = Console();
   ConsoleTerminal found;
+  found.started = console.started;
   found.terminal = console.mode == ConsoleMode::LiveTerminal || console.mode == ConsoleMode::SmallTerminal;
   found.addressable = console.addressable;
   found.holdsScreen = console.mode == ConsoleMode::LiveTerminal;

@@ -23,6 +23,7 @@ void StartConsole(int smallestRows = kScreenRows);
 
 // What StartConsole found on standard output.
 struct ConsoleTerminal {
+  bool started = false;      // StartConsole ran: keys and screen are the process's
   bool terminal = false;     // standard output is a terminal
   bool addressable = false;  // TERM names one terminfo can place the cursor on
   bool holdsScreen = false;  // addressable and large enough: drawn live

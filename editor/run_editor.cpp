@@ -54,7 +54,9 @@ int ExitCode(Outcome outcome) {
 
 int RunEditor(EditorState& editor, int argc, char** argv) {
   const ConsoleTerminal found = FoundTerminal();
-  switch (EditorScreenFit(found, isatty(STDIN_FILENO) != 0)) {
+  // In memory only (tests, the screenshot tool) keys come from a script.
+  const bool keysFromTerminal = found.started && isatty(STDIN_FILENO) != 0;
+  switch (EditorScreenFit(found, keysFromTerminal)) {
     case ScreenFit::Fits:
       break;
     case ScreenFit::TooSmall: {

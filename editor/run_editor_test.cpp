@@ -1,5 +1,6 @@
 #include "editor/run_editor.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,6 +62,26 @@ TEST_F(RunEditorTest, SavingAndQuittingEndTheRunWithZero) {
   EXPECT_EQ(GetTextPosition(), (TextPosition{13, 15}));  // the closing message's last line
   const std::string saved = Read("HOST.DAT");
   EXPECT_EQ(saved.substr(saved.size() - 7), "31\r\n7\r\n");
+}
+
+// With the screen in memory (the screenshot tool, the fuzz target) the keys
+// are the script's, so a terminal on standard input is no blind editing.
+TEST_F(RunEditorTest, InMemoryATerminalOnStandardInputIsNoHindrance) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  const int input = dup(STDIN_FILENO);
+  ASSERT_EQ(dup2(terminal, STDIN_FILENO), STDIN_FILENO);
+  SetTestInput("\x1b" "y");
+  const int exitCode = Run(dir + "/");
+  dup2(input, STDIN_FILENO);
+  close(input);
+  close(terminal);
+  close(master);
+  EXPECT_EQ(exitCode, 0);
 }
 
 // Nothing is drawn and nothing written when the table cannot be read.

@@ -12,13 +12,13 @@ TEST(ScreenFitTest, RefusesOnlyATerminalItCannotDrawOn) {
     ScreenFit fit;
   };
   const Case cases[] = {
-      {"no terminal", {false, false, false, {0, 0}}, false, ScreenFit::Fits},
-      {"no terminal, keys typed: editing blind", {false, false, false, {0, 0}}, true, ScreenFit::Unseen},
-      {"drawn live", {true, true, true, {24, 80}}, true, ScreenFit::Fits},
-      {"too small", {true, true, false, {23, 80}}, true, ScreenFit::TooSmall},
-      {"too small, keys piped", {true, true, false, {24, 79}}, false, ScreenFit::TooSmall},
-      {"unknown TERM", {true, false, false, {0, 0}}, true, ScreenFit::UnknownTerm},
-      {"unknown TERM, keys piped: text at the end", {true, false, false, {0, 0}}, false, ScreenFit::Fits},
+      {"no terminal", {true, false, false, false, {0, 0}}, false, ScreenFit::Fits},
+      {"no terminal, keys typed: editing blind", {true, false, false, false, {0, 0}}, true, ScreenFit::Unseen},
+      {"drawn live", {true, true, true, true, {24, 80}}, true, ScreenFit::Fits},
+      {"too small", {true, true, true, false, {23, 80}}, true, ScreenFit::TooSmall},
+      {"too small, keys piped", {true, true, true, false, {24, 79}}, false, ScreenFit::TooSmall},
+      {"unknown TERM", {true, true, false, false, {0, 0}}, true, ScreenFit::UnknownTerm},
+      {"unknown TERM, keys piped: text at the end", {true, true, false, false, {0, 0}}, false, ScreenFit::Fits},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
