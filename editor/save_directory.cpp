@@ -53,6 +53,6 @@ bool AcceptSaveDirectory(const char* savePath) {
     WriteLine("hostset: cannot use " + shown + ": " + reason + "\n");
     return false;
   }
-  WriteLine("hostset: " + shown + " is not writable: " + reason + "; the edits cannot be saved until it is\n");
+  WriteLine("hostset: " + shown + " is not writable: " + reason + "; saving fails until it is\n");
   return true;
 }

@@ -176,7 +176,7 @@ TEST(HostsetPiped, ADirectoryThatCannotBeWrittenIsEditedWithAWarning) {
   });
   close(input[0]);
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.errors, "hostset: ro/ is not writable: Permission denied; the edits cannot be saved until it is\n");
+  EXPECT_EQ(result.errors, "hostset: ro/ is not writable: Permission denied; saving fails until it is\n");
   EXPECT_EQ(dir.Read("ro/HOST.DAT"), SessionHostDat("20", "5"));
   ASSERT_EQ(chmod(dir.File("ro").c_str(), 0755), 0);
 }
