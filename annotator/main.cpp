@@ -1,8 +1,6 @@
 // ratemark: prices the new calls of ACCESS.LOG in the current directory.
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -49,13 +47,7 @@ void SayDirectoriesAreNotRead(int argc, char** argv) {
     if (stat(argv[i], &status) != 0 || !S_ISDIR(status.st_mode)) continue;
     const std::string line = "ratemark: " + EscapedPath(argv[i]) +
                              " is not read: ratemark works on HOST.DAT and ACCESS.LOG in the current directory\n";
-    std::string_view left = line;
-    while (!left.empty()) {
-      const ssize_t written = write(STDERR_FILENO, left.data(), left.size());
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) break;
-      left.remove_prefix(static_cast<size_t>(written));
-    }
+    WriteToStandardError(line);
   }
 }
 

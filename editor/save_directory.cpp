@@ -18,18 +18,6 @@ std::string DirectoryPart(std::string_view savePath) {
   return std::string(slash == std::string_view::npos ? std::string_view() : savePath.substr(0, slash + 1));
 }
 
-// The screen is not open yet: the line stands above it, and after it once
-// the program has ended.
-void WriteLine(const std::string& line) {
-  std::string_view left = line;
-  while (!left.empty()) {
-    const ssize_t written = write(STDERR_FILENO, left.data(), left.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    left.remove_prefix(static_cast<size_t>(written));
-  }
-}
-
 }  // namespace
 
 DirectoryCheck CheckSaveDirectory(const char* savePath) {
@@ -43,6 +31,8 @@ DirectoryCheck CheckSaveDirectory(const char* savePath) {
   return {};
 }
 
+// The screen is not open yet: the line stands above it, and after it once
+// the program has ended.
 bool AcceptSaveDirectory(const char* savePath) {
   const DirectoryCheck check = CheckSaveDirectory(savePath);
   if (check.use == DirectoryUse::Writable) return true;
@@ -50,9 +40,9 @@ bool AcceptSaveDirectory(const char* savePath) {
   const std::string shown = EscapedPath(directory.empty() ? "./" : directory);
   const std::string reason = std::strerror(check.error);
   if (check.use == DirectoryUse::Unusable) {
-    WriteLine("hostset: cannot use " + shown + ": " + reason + "\n");
+    WriteToStandardError("hostset: cannot use " + shown + ": " + reason + "\n");
     return false;
   }
-  WriteLine("hostset: " + shown + " is not writable: " + reason + "; saving fails until it is\n");
+  WriteToStandardError("hostset: " + shown + " is not writable: " + reason + "; saving fails until it is\n");
   return true;
 }

@@ -49,6 +49,10 @@ void NoteOutputEndsMidLine();
 // Empties the queue, giving what it held; for tests.
 std::string TakeFailureReports();
 
+// Writes at once, for what must come before a screen or where the program
+// ends at once; nothing is left to report a failure of this write to.
+void WriteToStandardError(std::string_view bytes);
+
 // One line, with its line end; `reason` is text already, the rest paths.
 std::string FailureLine(std::string_view program, FileAction action, std::string_view path,
                         std::string_view reason);

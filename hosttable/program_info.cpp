@@ -7,19 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-// Nothing is left to go wrong for: a failure here is not reported.
-void WriteError(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(STDERR_FILENO, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    text.remove_prefix(static_cast<size_t>(written));
-  }
-}
-
-}  // namespace
+#include "hosttable/failure_report.h"
 
 std::optional<ProgramInfo> RequestedInfo(int argc, const char* const* argv, std::string_view usage,
                                          std::string_view version) {
@@ -40,7 +28,7 @@ int WriteInfo(std::string_view program, const ProgramInfo& info) {
       std::setlocale(LC_MESSAGES, "");  // the reason in the user's language, as the other lines give it
       const std::string line = std::string(program) + ": cannot write the " + std::string(info.name) + ": " +
                                std::strerror(error) + "\n";
-      WriteError(line);
+      WriteToStandardError(line);
       return 1;
     }
     text.remove_prefix(static_cast<size_t>(written));
