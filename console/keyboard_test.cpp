@@ -59,9 +59,10 @@ TEST(Keyboard, OffATerminalTheBytesAreDecodedAsTheyStand) {
   Write(input.WriteEnd(), "\x1b[A");
   EXPECT_EQ(NextCode(keyboard), kKeyUp);
   // Only "[" and "O" open a sequence: nothing after ESC is swallowed.
-  Write(input.WriteEnd(), "\x1b]0;\x07\x1by\r\n\x1a");
+  Write(input.WriteEnd(), "\x1b]0;\x07\x1by\r\n\x1a\x0c");
+  // A piped Ctrl-Z stops nothing, and a piped Ctrl-L is a key.
   for (KeyCode code : {kKeyEsc, CharacterKey(']'), CharacterKey('0'), CharacterKey(';'), kKeyHelp, kKeyEsc,
-                       CharacterKey('y'), kKeyReturn, CharacterKey(0x1a)}) {  // a piped Ctrl-Z stops nothing
+                       CharacterKey('y'), kKeyReturn, CharacterKey(0x1a), CharacterKey(0x0c)}) {
     EXPECT_EQ(NextCode(keyboard), code);
   }
   input.CloseWriteEnd();
