@@ -74,7 +74,9 @@ AccessLogReader::Status AccessLogReader::Ensure(size_t count, InputFile::Wait wa
 // A line of 79 text bytes and its CR LF is 81 raw bytes; one more decides.
 constexpr size_t kLineLookahead = kLineLimit + 3;
 
-bool AccessLogReader::NextLineReads() const { return end_ - start_ < kLineLookahead && !eof_; }
+bool AccessLogReader::NextLineMayWait() const {
+  return file_.MayBlock() && end_ - start_ < kLineLookahead && !eof_;
+}
 
 AccessLogReader::Status AccessLogReader::NextLine(char* text, size_t& length) {
   Status status = Ensure(kLineLookahead, InputFile::Wait::ForBytesOrStop);
@@ -100,24 +102,6 @@ AccessLogReader::Status AccessLogReader::NextLine(char* text, size_t& length) {
   length = textLength;
   start_ = next;
   return Status::Line;
-}
-
-size_t AccessLogReader::TakeLines(TakenText* lines, size_t room) {
-  static_assert(sizeof lines->text == kLineLimit + 1 && kLineLookahead > sizeof lines->text);
-  size_t taken = 0;
-  while (taken < room && end_ - start_ >= kLineLookahead) {
-    const size_t scanEnd = start_ + kLineLimit + 2;
-    const size_t i = FindLineEnd(start_, scanEnd);
-    if (i == scanEnd || buffer_[i] != '\n') break;  // too long, or a Ctrl-Z
-    size_t textLength = i - start_;
-    if (textLength > 0 && buffer_[i - 1] == '\r') --textLength;
-    if (textLength == 0 || textLength + 1 > kLineLimit) break;
-    // The lookahead is there, so the whole room can be copied at once.
-    std::memcpy(lines[taken].text, buffer_ + start_, sizeof lines->text);
-    lines[taken++].length = textLength;
-    start_ = i + 1;
-  }
-  return taken;
 }
 
 AccessLogReader::Status AccessLogReader::CopyLongLine(DurableFile& out) {

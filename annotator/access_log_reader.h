@@ -18,13 +18,6 @@
 
 class DurableFile;
 
-// A plain line as TakeLines leaves it: its text, without its line end, and
-// whatever bytes follow it up to the end of the room.
-struct TakenText {
-  char text[80];
-  size_t length;
-};
-
 class AccessLogReader {
  public:
   enum class Status {
@@ -52,12 +45,8 @@ class AccessLogReader {
   // Puts a Line's text, without its line end, in `text` (room for 80 bytes).
   // Woken leaves the log where it was.
   Status NextLine(char* text, size_t& length);
-  // As many lines as fit in `room`, taken at once where NextLine would give
-  // each as a Line without reading: it stops before anything else, and
-  // where the bytes read so far run short. How many it took.
-  size_t TakeLines(TakenText* lines, size_t room);
-  // Whether NextLine reads the file first, and so may wait.
-  bool NextLineReads() const;
+  // Whether NextLine may wait for a writer first (a FIFO that is slow).
+  bool NextLineMayWait() const;
   // After LongLine: copies the line's text, without its line end.
   Status CopyLongLine(DurableFile& out);
   // After EmptyLine or CtrlZ, and from then on: copies the rest of the file

@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <ctime>
-#include <memory>
 
 #include "annotator/access_log_reader.h"
 #include "annotator/billing.h"
@@ -92,37 +91,27 @@ void TakeToday(RatemarkRun& run, const FixedToday* today) {
 using Status = AccessLogReader::Status;
 
 // Reads the log to the end of what is there, copying into `copy`; End when
-// all went well. The calls taken are finished before anything else is
-// copied.
+// all went well.
 Status RunLineLoop(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
   if (log.CopyingRest()) return log.CopyRest(copy);
-  auto calls = std::make_unique<LinePath>(run, copy);  // too large for the stack
+  char text[kLineLimit + 1];
+  size_t length = 0;
   for (;;) {
     if (PendingSignal() != 0) return Status::Interrupted;
-    // The calls taken are done with while the reader may wait: a log that
-    // grows as it is read shows each call as it comes.
-    if (log.NextLineReads()) calls->HandOver();
-    size_t room = 0;
-    TakenText* lines = calls->Room(room);
-    if (size_t taken = log.TakeLines(lines, room); taken > 0) {
-      calls->Took(taken);
-      continue;
-    }
-    Status status = log.NextLine(lines->text, lines->length);
-    if (status != Status::Line) {
-      calls->Flush();
-      AttendConsole();  // a stop asked for meanwhile; the calls' thread heeds them till here
-    }
+    // A log that grows as it is read shows each call as it comes.
+    if (log.NextLineMayWait()) RefreshScreen();
+    Status status = log.NextLine(text, length);
     switch (status) {
       case Status::Line:
-        calls->Took(1);
+        TakeCall(run, copy, text, length);
         break;
       case Status::LongLine:
         status = log.CopyLongLine(copy);
         if (status != Status::Line) return status;
         copy.Write("\r\n");
         break;
-      case Status::Woken:  // attended above; the log waits where it was
+      case Status::Woken:  // a stop or continue; the log waits where it was
+        AttendConsole();
         break;
       case Status::EmptyLine:
       case Status::CtrlZ:

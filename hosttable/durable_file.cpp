@@ -54,7 +54,7 @@ void DurableFile::KeepAttributes(const struct stat& replaced) {
 
 void DurableFile::Write(std::string_view bytes) {
   while (!bytes.empty() && error_ == 0) {
-    if (used_ == kBufferSize) HandOver();
+    if (used_ == kBufferSize && !Flush()) return;
     size_t count = bytes.size() < kBufferSize - used_ ? bytes.size() : kBufferSize - used_;
     std::memcpy(buffer_ + used_, bytes.data(), count);
     used_ += count;
@@ -62,16 +62,10 @@ void DurableFile::Write(std::string_view bytes) {
   }
 }
 
-// A write that failed on the writer's thread stops the copy at the next
-// buffer, so an endless input is not copied on into a full disk.
-void DurableFile::HandOver() {
-  synced_ = false;
-  if (!writer_.Hand(fd_, buffer_, used_)) NoteFailure();
-  buffer_ = buffer_ == buffers_[0] ? buffers_[1] : buffers_[0];
-  used_ = 0;
-}
-
+// A failed write stops the copy, so an endless input is not copied on into
+// a full disk.
 bool DurableFile::Flush() {
+  if (used_ > 0) synced_ = false;
   if (error_ == 0 && !WriteFully(fd_, buffer_, used_)) NoteFailure();
   used_ = 0;
   return error_ == 0;
@@ -80,7 +74,6 @@ bool DurableFile::Flush() {
 FileResult DurableFile::Finish() {
   if (fd_ < 0) return {error_ != 0 ? error_ : EBADF};
   const bool synced = synced_ && used_ == 0;
-  if (!writer_.Finish()) NoteFailure();
   Flush();
   if (error_ == 0 && !synced && fsync(fd_) != 0) NoteFailure();
   if (close(fd_) != 0) NoteFailure();
@@ -90,7 +83,6 @@ FileResult DurableFile::Finish() {
 
 FileResult DurableFile::Sync() {
   if (fd_ < 0) return {error_ != 0 ? error_ : EBADF};
-  if (!writer_.Finish()) NoteFailure();
   Flush();
   if (error_ == 0 && fsync(fd_) != 0) NoteFailure();
   synced_ = error_ == 0;
@@ -108,12 +100,27 @@ FileResult DurableFile::Replace(const char* target) {
 }
 
 void DurableFile::Abandon() {
-  writer_.Finish();  // nothing may write to the descriptor once it is closed
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   if (!path_.empty()) unlink(path_.c_str());
   path_.clear();
   RemoveOnAbruptEnd(nullptr);
+}
+
+bool WriteFully(int fd, const char* bytes, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = write(fd, bytes + done, size - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+  }
+  return true;
 }
 
 FileResult ReplaceFile(const char* from, const char* to) {

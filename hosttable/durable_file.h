@@ -1,7 +1,7 @@
 // A file written fresh and made durable before it takes the place of
 // another, so that a complete copy of the data is on disk at every moment.
-// Writes are buffered, and full buffers written on a thread of their own;
-// the first failure sticks, with its errno, and is reported by Finish.
+// Writes are buffered and go to the file a full buffer at a time; the
+// first failure sticks, with its errno, and is reported by Finish.
 #pragma once
 
 #include <sys/stat.h>
@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include "hosttable/background_writer.h"
 #include "hosttable/file_result.h"
 
 class DurableFile {
@@ -58,7 +57,6 @@ class DurableFile {
 
  private:
   bool Flush();
-  void HandOver();
   void KeepAttributes(const struct stat& replaced);
   void NoteFailure();  // keeps the errno of the first failure
 
@@ -68,11 +66,12 @@ class DurableFile {
   bool synced_ = false;  // all written so far is on disk
   std::string path_;
   size_t used_ = 0;
-  // One buffer is filled while the writer may be writing the other.
-  char buffers_[2][kBufferSize];
-  char* buffer_ = buffers_[0];
-  BackgroundWriter writer_;
+  char buffer_[kBufferSize];
 };
+
+// Writes all the bytes, again after an interruption; false with errno set
+// if the file takes no more.
+bool WriteFully(int fd, const char* bytes, size_t size);
 
 // Renames `from` over `to` in one atomic step and syncs the directory. Only
 // a failed rename fails it: some file systems refuse to sync a directory,

@@ -21,6 +21,8 @@ class InputFile {
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   int Descriptor() const { return fd_; }
+  // Not a regular file: a read may wait for a writer.
+  bool MayBlock() const { return mayBlock_; }
 
   // What a read does when the file has nothing yet (a FIFO whose writer is
   // silent).
