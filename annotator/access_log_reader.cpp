@@ -132,11 +132,13 @@ AccessLogReader::Status AccessLogReader::CopyRest(DurableFile& out) {
     out.Write(std::string_view(&kCtrlZ, 1));
     markDropped_ = false;
     restWritten_ = true;
+    lastRestByte_ = kCtrlZ;
   }
   for (;;) {
     Status status = Ensure(2, InputFile::Wait::ForBytesOrStop);
     if (status != Status::Line) return status;
     if (end_ - start_ <= 1 && eof_) return Status::End;
+    if (end_ - start_ > 1) lastRestByte_ = buffer_[end_ - 2];
     out.Write(std::string_view(buffer_ + start_, end_ - start_ - 1));
     restWritten_ = true;
     start_ = end_ - 1;
@@ -154,7 +156,9 @@ AccessLogReader::Status AccessLogReader::LookAgain() {
 
 void AccessLogReader::FinishRest(DurableFile& out) {
   if (!CopyingRest() || start_ == end_) return;
-  const bool endMark = buffer_[start_] == kCtrlZ && (rest_ == Status::EmptyLine || !restWritten_);
+  // A Ctrl-Z after another is data: a mark comes alone.
+  const bool afterEmptyLine = rest_ == Status::EmptyLine && lastRestByte_ != kCtrlZ;
+  const bool endMark = buffer_[start_] == kCtrlZ && (afterEmptyLine || !restWritten_);
   if (endMark) {
     markDropped_ = true;
   } else {
@@ -162,4 +166,27 @@ void AccessLogReader::FinishRest(DurableFile& out) {
     restWritten_ = true;
   }
   start_ = end_;
+}
+
+AccessLogReader::Status AccessLogReader::AppendWholeLines(int fd, bool& found) {
+  found = false;
+  for (;;) {
+    const size_t before = end_ - start_;
+    eof_ = false;
+    const Status status = Fill(InputFile::Wait::No);
+    if (status == Status::Woken) continue;
+    if (status != Status::Line) return status;
+    if (end_ - start_ == before) return Status::End;
+    found = true;
+    size_t upTo = end_;
+    // A line longer than the whole buffer goes in pieces.
+    if (end_ < kBufferSize) {
+      while (upTo > start_ && buffer_[upTo - 1] != '\n') --upTo;
+    }
+    if (upTo == start_) continue;
+    if (markDropped_ && !WriteFully(fd, &kCtrlZ, 1)) return Status::CopyFailed;
+    markDropped_ = false;
+    if (!WriteFully(fd, buffer_ + start_, upTo - start_)) return Status::CopyFailed;
+    start_ = upTo;
+  }
 }

@@ -58,9 +58,16 @@ class AccessLogReader {
   // when bytes came, End when none did.
   Status LookAgain();
   // Once no more came: the rest's last byte, unless it is the old end mark:
-  // a Ctrl-Z at the end of the rest after an empty line, or a Ctrl-Z alone
-  // after the text. A later look that finds more puts the mark back.
+  // a Ctrl-Z at the end of the rest after an empty line (but not one that
+  // follows another Ctrl-Z), or a Ctrl-Z alone after the text. A later look
+  // that finds more puts the mark back.
   void FinishRest(DurableFile& out);
+  // After FinishRest: writes to `fd` what was appended since the last
+  // look, as it is, up to its last line end (a part line waits for the
+  // next look), the end mark FinishRest left out put back first. `found`
+  // says whether any byte came. End, Error, Interrupted, or CopyFailed
+  // with errno set.
+  Status AppendWholeLines(int fd, bool& found);
 
  private:
   Status Fill(InputFile::Wait wait);
@@ -82,5 +89,6 @@ class AccessLogReader {
   Status rest_ = Status::Line;  // EmptyLine or CtrlZ once the rest is copied
   bool restWritten_ = false;    // a byte of the rest is in the copy
   bool markDropped_ = false;    // FinishRest left out a final Ctrl-Z
+  char lastRestByte_ = 0;       // the last byte of the rest in the copy
   char buffer_[kBufferSize];
 };

@@ -61,6 +61,25 @@ class AccessLogReaderTest : public ::testing::Test {
       }
     }
   }
+  // The copy of a log of `first` read to its end, then of what is
+  // appended as later looks find it, the rest finished each time.
+  std::string CopyOf(const std::string& first, const std::string& appended) const {
+    unlink(log.c_str());
+    Append(first);
+    AccessLogReader reader;
+    EXPECT_TRUE(reader.Open(log.c_str()).Ok());
+    DurableFile copy;
+    EXPECT_TRUE(copy.Create(copyPath.c_str(), 0644).Ok());
+    EXPECT_EQ(ReadToEnd(reader, copy), Status::End);
+    reader.FinishRest(copy);
+    Append(appended);
+    while (reader.LookAgain() == Status::Line) {
+      EXPECT_EQ(ReadToEnd(reader, copy), Status::End);
+      reader.FinishRest(copy);
+    }
+    EXPECT_TRUE(copy.Finish().Ok());
+    return Copied();
+  }
   std::string dir, log, copyPath;
 };
 
@@ -97,21 +116,35 @@ TEST_F(AccessLogReaderTest, TheRestKeepsItsEndMarkOnlyUntilMoreComes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    unlink(log.c_str());
-    Append(c.first);
-    AccessLogReader reader;
-    ASSERT_TRUE(reader.Open(log.c_str()).Ok());
-    DurableFile copy;
-    ASSERT_TRUE(copy.Create(copyPath.c_str(), 0644).Ok());
-    ASSERT_EQ(ReadToEnd(reader, copy), Status::End);
-    reader.FinishRest(copy);
-    Append(c.appended);
-    while (reader.LookAgain() == Status::Line) {
-      ASSERT_EQ(ReadToEnd(reader, copy), Status::End);
-      reader.FinishRest(copy);
-    }
-    ASSERT_TRUE(copy.Finish().Ok());
-    EXPECT_EQ(Copied(), c.copied);
+    EXPECT_EQ(CopyOf(c.first, c.appended), c.copied);
+  }
+}
+
+// Whatever follows an empty line or the Ctrl-Z that ends the reading goes
+// over byte for byte; only a lone Ctrl-Z at the very end, the old end
+// mark, is left out. A Ctrl-Z after another is data.
+TEST_F(AccessLogReaderTest, WhatFollowsTheTextIsKeptButALoneEndMark) {
+  const std::string longRest(70000, 'x');  // more than one read
+  struct Case {
+    const char* what;
+    std::string log, copied;
+  };
+  const Case cases[] = {
+      {"two marks after an empty line", "\r\n\x1A\x1A", "\r\n\x1A\x1A"},
+      {"three after an empty line", "a\n\n\x1A\x1A\x1A", "a\r\n\n\x1A\x1A\x1A"},
+      {"one after an empty line", "\r\n\x1A", "\r\n"},
+      {"the rest, then two", "a\r\n\r\nx\x1A\x1A", "a\r\n\r\nx\x1A\x1A"},
+      {"the rest, then one", "a\r\n\r\nx\x1A", "a\r\n\r\nx"},
+      {"two after a line", "a\r\n\x1A\x1A", "a\r\n\x1A\x1A"},
+      {"one alone", "\x1A", ""},
+      {"two alone", "\x1A\x1A", "\x1A\x1A"},
+      {"two and more after an empty line", "\n\x1A\x1A" "b", "\n\x1A\x1A" "b"},
+      {"two after a rest longer than a read", "\r\n" + longRest + "\x1A\x1A", "\r\n" + longRest + "\x1A\x1A"},
+      {"one after a rest longer than a read", "\r\n" + longRest + "\x1A", "\r\n" + longRest},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(CopyOf(c.log, ""), c.copied);
   }
 }
 

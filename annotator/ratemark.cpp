@@ -1,15 +1,18 @@
 // Nothing here leaves a moment without a complete log: ACCESS.TEL is
 // written, synced and closed before the summary, and only then renamed over
 // ACCESS.LOG in one step. Any failure before the rename keeps ACCESS.LOG as
-// it was and removes ACCESS.TEL.
+// it was and removes ACCESS.TEL. What ZQT appended meanwhile follows the
+// rename (annotator/appended_calls.h).
 #include "annotator/ratemark.h"
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 
 #include "annotator/access_log_reader.h"
+#include "annotator/appended_calls.h"
 #include "annotator/billing.h"
 #include "annotator/line_path.h"
 #include "annotator/ratemark_texts.h"
@@ -122,25 +125,30 @@ Status RunLineLoop(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
   }
 }
 
-// ZQT may append calls while the run lasts: after the end, look again, and
-// take what came through the same loop, until nothing more did. The copy is
-// synced before the last look, so that only the summary stands between that
-// look and the rename.
+// The log as far as it is found, and not waiting for more: what comes
+// later is carried over after the rename (annotator/appended_calls.h).
 Status CopyWholeLog(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
   for (;;) {
-    Status status = RunLineLoop(run, log, copy);
+    const Status status = RunLineLoop(run, log, copy);
     if (status == Status::Woken) {  // in the rest's copy, which goes on where it was
       AttendConsole();
       continue;
     }
-    if (status == Status::End) status = log.LookAgain();
-    if (status == Status::Line) continue;
-    if (status != Status::End) return status;
-    log.FinishRest(copy);
-    if (!copy.Sync().Ok()) return Status::CopyFailed;
-    status = log.LookAgain();
-    if (status != Status::Line) return status;
+    if (status == Status::End) log.FinishRest(copy);
+    return status;
   }
+}
+
+// After the rename the run is done but for what came meanwhile; a failure
+// there is told on stderr, after the summary.
+int CarryOverAndEnd(RatemarkRun& run, AccessLogReader& log, const char* newLog) {
+  const Status status = CarryOverAppendedCalls(log, newLog);
+  Print("\n");
+  ShowCursor(1);
+  if (status == Status::Interrupted) return 128 + PendingSignal();
+  if (status == Status::Error) ReportFileFailure(FileAction::Read, run.logFileName, log.Result().error);
+  if (status == Status::CopyFailed) ReportFileFailure(FileAction::Write, run.logFileName, errno);
+  return status == Status::End ? 0 : 1;
 }
 
 // The screen is set up by now: whatever ends the run shows the cursor.
@@ -188,15 +196,11 @@ int ProcessLog(RatemarkRun& run, const FixedToday* today) {
   if (FileResult finished = copy.Finish(); !finished.Ok())
     return Abandon(copy, Texts().accessTelUnwritable, FileAction::Write, run.copyFileName, finished);
   if (PendingSignal() != 0) return Interrupted(copy);
-  // The summary, made in memory, is all that stands between the last look
-  // and the rename: what ZQT appends from the last look on is lost.
   PrintSummary(run);
   if (PendingSignal() != 0) return Interrupted(copy);
   if (FileResult replaced = copy.Replace(target.path.c_str()); !replaced.Ok())
     return Abandon(copy, Texts().accessTelUnwritable, FileAction::Replace, run.logFileName, replaced);
-  Print("\n");
-  ShowCursor(1);
-  return 0;
+  return CarryOverAndEnd(run, log, target.path.c_str());
 }
 
 }  // namespace

@@ -42,3 +42,7 @@ WaitResult WaitToRead(int fd, int waitMs, bool stopEnds) {
   if (PendingSignal() != 0) return WaitResult::Signal;
   return Ends(stopEnds) ? WaitResult::Stop : WaitResult::Woken;
 }
+
+// poll leaves an entry of a negative descriptor alone: a wait for nothing
+// but the time and the signals.
+WaitResult Pause(int waitMs) { return WaitToRead(-1, waitMs); }

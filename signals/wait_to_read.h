@@ -18,3 +18,7 @@ enum class WaitResult {
 // SIGCONT) ends the wait in the same way, so that a program waiting for
 // more of a file still stops when told to.
 WaitResult WaitToRead(int fd, int waitMs, bool stopEnds = false);
+
+// Waits waitMs, less when a signal comes: a pause that a pending SIGINT,
+// SIGTERM or SIGHUP ends at once (Signal), as WaitToRead does.
+WaitResult Pause(int waitMs);

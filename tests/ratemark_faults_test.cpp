@@ -12,6 +12,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/ratemark_fixtures.h"
 
@@ -306,67 +308,132 @@ std::string AppendedCall(int i) { return Raw68("NOWHERE-NET", CallTime(i), "00:0
 
 std::string PricedCall(int i) { return Normal("NOWHERE-NET", CallTime(i), "00:05:00") + ChargeField(20); }
 
-// ZQT appends a call while ratemark runs: open, one line, close, again and
-// again. The log is long, so the run lasts and its copy takes a while to
-// sync. Every call appended before the last look must be in the result,
-// priced as the loop prices; what came later went to the new log. Only a
-// call appended in the moment between the last look and the rename may be
-// lost.
-TEST(RatemarkFaults, CallsAppendedDuringTheRunAreKept) {
-  constexpr int kOldLines = 2000000;
+// The calls with numbers from `first` on that the log holds after its
+// old lines: each number once, priced or as it was appended. What the run
+// found it priced, in order; what came later is carried over unpriced,
+// and may stand after calls appended to the new log meanwhile.
+struct CallsFound {
+  int priced = 0;
+  std::vector<int> times;  // how often each call is there
+  std::string stray;       // a line that is no call, if any
+};
+
+CallsFound FindCalls(const std::string& log, size_t at, int appended) {
+  CallsFound found;
+  found.times.assign(static_cast<size_t>(appended), 0);
+  bool pricing = true;
+  while (at < log.size()) {
+    const size_t end = log.find("\r\n", at);
+    const std::string line = log.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? log.size() : end + 2;
+    int call = 0;
+    while (call < appended && line != PricedCall(call) && line != AppendedCall(call)) ++call;
+    if (call == appended) {
+      found.stray = line;
+      break;
+    }
+    ++found.times[static_cast<size_t>(call)];
+    const bool priced = line == PricedCall(call);
+    if (priced && (!pricing || call != found.priced)) found.stray = "out of order: " + line;
+    if (priced) ++found.priced;
+    pricing = pricing && priced;
+  }
+  return found;
+}
+
+// ZQT appends a call while ratemark runs: open, one line, close, every
+// millisecond. Whatever lands in the old log after the run's last look is
+// carried over after the rename, so over many runs no call is lost and
+// none is there twice.
+TEST(RatemarkFaults, CallsAppendedDuringTheRunAreNeitherLostNorDoubled) {
+  constexpr int kOldLines = 50000;
+  constexpr int kRuns = 50;
+  std::string log;
+  for (int i = 0; i < kOldLines; ++i) log += "old line " + std::to_string(i) + "\r\n";
+  std::string oldPriced;
+  for (int i = 0; i < kOldLines; ++i) oldPriced += "old line " + std::to_string(i) + kNoCharge + "\r\n";
+  int lost = 0, doubled = 0, carried = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    TempDir dir;
+    dir.Write("HOST.DAT", HostDat({{"NOWHERE-NET", "180", "ＮＴＴ", ""}}, "20", ""));
+    dir.Write("ACCESS.LOG", log);
+    const Started started = Start(dir);
+    const std::string path = dir.File("ACCESS.LOG");
+    int appended = 0;
+    for (;;) {
+      siginfo_t info{};
+      if (waitid(P_PID, static_cast<id_t>(started.child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+          info.si_pid == started.child)
+        break;
+      const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+      ASSERT_GE(fd, 0);
+      const std::string line = AppendedCall(appended) + "\r\n";
+      ASSERT_EQ(write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+      close(fd);
+      ++appended;
+      SleepMs(1);
+    }
+    const ProgramResult result = FinishProgram(started.child, started.outputFd);
+    EXPECT_EQ(result.exitCode, 0);
+    const std::string after = dir.Read("ACCESS.LOG");
+    ASSERT_EQ(after.compare(0, oldPriced.size(), oldPriced), 0);
+    const CallsFound found = FindCalls(after, oldPriced.size(), appended);
+    EXPECT_EQ(found.stray, "");
+    for (const int times : found.times) {
+      lost += times == 0;
+      doubled += times > 1;
+    }
+    carried += appended - found.priced;
+  }
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(doubled, 0);
+  EXPECT_GT(carried, 0) << "no call came after the runs' last looks";
+  RecordProperty("carried", carried);
+}
+
+// A log that grows all the while, a call appended as fast as the writer
+// can, does not keep the run going: it prices what it finds and ends, run
+// after run, in about the time the same log takes standing still (four
+// times and a second, for a loaded machine).
+TEST(RatemarkFaults, ARunEndsOnALogThatKeepsGrowing) {
   TempDir dir;
   dir.Write("HOST.DAT", HostDat({{"NOWHERE-NET", "180", "ＮＴＴ", ""}}, "20", ""));
   std::string log;
-  for (int i = 0; i < kOldLines; ++i) log += "old line " + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 1000; ++i) log += AppendedCall(i) + "\r\n";
+  const auto timedRun = [&](bool& hung) {
+    const auto start = std::chrono::steady_clock::now();
+    const Started started = Start(dir);
+    const ProgramResult result = FinishWithin(started.child, started.outputFd, 20000, hung);
+    EXPECT_EQ(result.exitCode, 0);
+    return static_cast<int64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+  };
+  bool hung = false;
+  int64_t standing = 0;
+  for (int run = 0; run < 3; ++run) {
+    dir.Write("ACCESS.LOG", log);
+    const int64_t took = timedRun(hung);
+    standing = run == 0 ? took : std::min(standing, took);
+  }
   dir.Write("ACCESS.LOG", log);
-  log.clear();
-
-  const Started run = Start(dir);
-  const std::string path = dir.File("ACCESS.LOG");
-  int appended = 0;
-  for (;;) {
-    siginfo_t info{};
-    if (waitid(P_PID, static_cast<id_t>(run.child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == run.child)
-      break;
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
-    ASSERT_GE(fd, 0);
-    const std::string line = AppendedCall(appended) + "\r\n";
-    ASSERT_EQ(write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-    close(fd);
-    ++appended;
-    SleepMs(5);
-  }
-  const ProgramResult result = FinishProgram(run.child, run.outputFd);
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_GE(appended, 10) << "the run was too short to show anything";
-
-  // The old lines, then the calls: priced up to the last look, as
-  // appended after it. Any call missing stands between the two.
-  const std::string after = dir.Read("ACCESS.LOG");
-  size_t at = 0;
-  for (int i = 0; i < kOldLines; ++i) {
-    const std::string line = "old line " + std::to_string(i) + kNoCharge + "\r\n";
-    ASSERT_EQ(after.compare(at, line.size(), line), 0) << "old line " << i;
-    at += line.size();
-  }
-  int call = 0;
-  while (call < appended && after.compare(at, PricedCall(call).size() + 2, PricedCall(call) + "\r\n") == 0) {
-    at += PricedCall(call).size() + 2;
-    ++call;
-  }
-  const int priced = call;
-  while (call < appended && after.compare(at, AppendedCall(call).size() + 2, AppendedCall(call) + "\r\n") != 0) ++call;
-  const int lost = call - priced;
-  while (call < appended && after.compare(at, AppendedCall(call).size() + 2, AppendedCall(call) + "\r\n") == 0) {
-    at += AppendedCall(call).size() + 2;
-    ++call;
-  }
-  EXPECT_EQ(at, after.size()) << "the log goes on with: " << after.substr(at, 200);
-  EXPECT_EQ(call, appended);
-  EXPECT_LE(lost, 1) << priced << " calls priced, " << lost << " lost, " << appended - priced - lost
-                     << " appended after the rename";
-  RecordProperty("priced", priced);
-  RecordProperty("lost", lost);
+  std::atomic<bool> appending{true};
+  std::thread appender([&] {
+    const std::string line = AppendedCall(0) + "\r\n";
+    while (appending) {
+      const int fd = open(dir.File("ACCESS.LOG").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      if (fd >= 0) {
+        static_cast<void>(write(fd, line.data(), line.size()));
+        close(fd);
+      }
+    }
+  });
+  int64_t longest = 0;
+  for (int run = 0; run < 20 && !hung; ++run) longest = std::max(longest, timedRun(hung));
+  appending = false;
+  appender.join();
+  EXPECT_FALSE(hung);
+  EXPECT_LE(longest, 4 * standing + 1000) << "standing still: " << standing << " ms";
 }
 
 // A linked log stays a link: the file it leads to takes the annotated
