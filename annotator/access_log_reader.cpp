@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "annotator/find_byte.h"
 #include "hosttable/durable_file.h"
 #include "signals/interrupt.h"
 #include "annotator/ratemark_run.h"
@@ -24,7 +23,8 @@ FileResult AccessLogReader::Open(const char* path) { return file_.Open(path); }
 // The first line end or Ctrl-Z in [from, to), or `to`. Reading never goes
 // past a Ctrl-Z but to copy the rest, so the first one known stays first.
 size_t AccessLogReader::FindLineEnd(size_t from, size_t to) const {
-  const size_t end = FindByte(buffer_, from, to, '\n');
+  const void* found = std::memchr(buffer_ + from, '\n', to - from);
+  const size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - buffer_) : to;
   return ctrlZ_ < end ? ctrlZ_ : end;
 }
 

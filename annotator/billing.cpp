@@ -1,10 +1,10 @@
 #include "annotator/billing.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "annotator/find_byte.h"
 #include "annotator/ratemark_texts.h"
 
 namespace {
@@ -12,10 +12,11 @@ namespace {
 // Most lines hold no mark at all: looking for its first byte alone rules
 // them out fastest.
 bool LineContains(std::string_view line, const std::string& text) {
-  for (size_t at = 0; at + text.size() <= line.size(); ++at) {
-    at = FindByte(line.data(), at, line.size(), text[0]);
-    if (at + text.size() > line.size()) return false;
-    if (std::memcmp(line.data() + at, text.data(), text.size()) == 0) return true;
+  const char* const end = line.data() + line.size();
+  for (const char* at = line.data(); end - at >= static_cast<ptrdiff_t>(text.size()); ++at) {
+    at = static_cast<const char*>(std::memchr(at, text[0], static_cast<size_t>(end - at)));
+    if (at == nullptr || end - at < static_cast<ptrdiff_t>(text.size())) return false;
+    if (std::memcmp(at, text.data(), text.size()) == 0) return true;
   }
   return false;
 }

@@ -7,11 +7,9 @@
 #include "annotator/show_line.h"
 #include "hosttable/durable_file.h"
 
-void TakeCall(RatemarkRun& run, DurableFile& copy, const char* text, size_t length) {
+void TakeCall(RatemarkRun& run, DurableFile& copy) {
   // Zero bytes after the text: annotating relies on them.
-  std::memcpy(run.lineBuffer, text, length);
-  std::memset(run.lineBuffer + length, 0, sizeof run.lineBuffer - length);
-  run.lineLength = length;
+  std::memset(run.lineBuffer + run.lineLength, 0, sizeof run.lineBuffer - run.lineLength);
   AnnotateLine(run);
   copy.WriteLine({run.lineBuffer, run.lineLength});
   ShowLine(run);

@@ -9,6 +9,6 @@
 
 class DurableFile;
 
-// The call of `length` bytes of text at `text` (at most kLineLimit - 1),
-// through the run's line buffer.
-void TakeCall(RatemarkRun& run, DurableFile& copy, const char* text, size_t length);
+// The call whose text, without its line end, the reader has put in the
+// run's line buffer, run.lineLength bytes of it.
+void TakeCall(RatemarkRun& run, DurableFile& copy);

@@ -97,16 +97,14 @@ using Status = AccessLogReader::Status;
 // all went well.
 Status RunLineLoop(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
   if (log.CopyingRest()) return log.CopyRest(copy);
-  char text[kLineLimit + 1];
-  size_t length = 0;
   for (;;) {
     if (PendingSignal() != 0) return Status::Interrupted;
     // A log that grows as it is read shows each call as it comes.
     if (log.NextLineMayWait()) RefreshScreen();
-    Status status = log.NextLine(text, length);
+    Status status = log.NextLine(run.lineBuffer, run.lineLength);
     switch (status) {
       case Status::Line:
-        TakeCall(run, copy, text, length);
+        TakeCall(run, copy);
         break;
       case Status::LongLine:
         status = log.CopyLongLine(copy);
