@@ -47,6 +47,7 @@
 #include "console/keyboard.h"
 #include "console/line_input.h"
 #include "console/output_charset.h"
+#include "console/pending_lines.h"
 #include "console/presenter.h"
 #include "console/screen_extent.h"
 #include "console/screen_ops.h"
@@ -83,6 +84,7 @@ struct ConsoleState {
   int keysTaken = 0;
   void (*deferredWork)(void*) = nullptr;  // see DeferScreenWork
   void* deferredContext = nullptr;
+  PendingLines pending;        // printed, not yet in the screen's cells
 };
 
 // Never destroyed, so EndConsole can run from atexit in any order.
@@ -101,6 +103,7 @@ void RunDeferredWork(ConsoleState& console) {
 // anything else reaches or reads the screen.
 ConsoleState& Console() {
   ConsoleState& console = State();
+  if (!console.pending.Empty()) console.pending.Flush(console.screen);
   if (console.deferredWork != nullptr) RunDeferredWork(console);
   return console;
 }
@@ -175,6 +178,7 @@ void NoticeResize(ConsoleState& console) {
 }
 
 void Present(ConsoleState& console) {
+  console.pending.Flush(console.screen);
   console.output.clear();
   if (console.hasShown) {
     PresentFrame(console.shown, console.screen, console.caps, console.charset, console.output);
@@ -226,6 +230,7 @@ void Repaint(ConsoleState& console) {
 
 // The shell gets its terminal as it gave it, the prompt below the screen.
 void StopForShell(ConsoleState& console) {
+  console.pending.Flush(console.screen);
   if (InForeground(TerminalFd())) {
     if (DrawsLive(console)) {
       if (console.dirty || !console.hasShown) Present(console);
@@ -260,6 +265,7 @@ void Changed(ConsoleState& console) {
 
 // In colours where terminfo says how.
 void WriteScreenText(ConsoleState& console) {
+  console.pending.Flush(console.screen);
   console.output.clear();
   if (console.addressable) {
     AppendColouredScreenText(console.output, console.screen, console.caps, console.charset);
@@ -377,6 +383,14 @@ void EndConsole() {
 }
 
 void Print(std::string_view sjisBytes) {
+  ConsoleState& state = State();
+  // An open screen takes a plain line whenever it is next looked at.
+  if (state.screen.opened && PendingLines::IsPlainLine(sjisBytes)) {
+    if (state.deferredWork != nullptr) RunDeferredWork(state);
+    state.pending.Add(state.screen, sjisBytes);
+    Changed(state);
+    return;
+  }
   ConsoleState& console = Console();
   WriteText(console.screen, sjisBytes);
   if (Streams(console)) {
@@ -453,6 +467,7 @@ void ShowDueFrame() {
   ConsoleState& console = State();
   if (!DrawsLive(console) || console.deferredWork == nullptr) return;
   if (NowMs() - console.lastFrameMs < kFrameIntervalMs) return;
+  console.pending.Flush(console.screen);  // printed before the work was put off
   RunDeferredWork(console);  // the changes it makes draw the frame now due
 }
 

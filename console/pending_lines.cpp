@@ -1,0 +1,67 @@
+#include "console/pending_lines.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "console/screen_writer.h"
+
+namespace {
+
+// The cursor at the start of a blank bottom row, as a line end there
+// leaves it.
+bool AtFreshBottomRow(const ScreenModel& screen) {
+  if (screen.cursor.row != kScreenRows || screen.cursor.column != 1 || screen.cursorWaiting) return false;
+  const Cell* row = &screen.At(kScreenRows, 1);
+  return std::all_of(row, row + kScreenColumns, [](const Cell& cell) { return cell == kBlankCell; });
+}
+
+}  // namespace
+
+// Eight bytes at a time: a byte below 0x0B (the bell, the tab and the line
+// end among them) sets the top bit of its lane, as may a byte above 0x8A
+// beside it; those few are looked at one by one.
+bool PendingLines::IsPlainLine(std::string_view bytes) {
+  if (bytes.empty() || bytes.size() > kLongest || bytes.back() != '\n') return false;
+  const size_t text = bytes.size() - 1;
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  size_t i = 0;
+  for (; i + 8 <= text; i += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, bytes.data() + i, sizeof eight);
+    if (((eight - kOnes * 0x0B) & ~eight & kOnes * 0x80) != 0) break;
+  }
+  for (; i < text; ++i) {
+    const char byte = bytes[i];
+    if (byte == '\n' || byte == '\t' || byte == '\a') return false;
+  }
+  return true;
+}
+
+void PendingLines::Add(ScreenModel& screen, std::string_view line) {
+  if (count_ == kHeld) {
+    // The screen stays as it is while lines are only dropped.
+    if (!atFreshBottomRow_) atFreshBottomRow_ = AtFreshBottomRow(screen);
+    if (atFreshBottomRow_) {
+      first_ = (first_ + 1) % kHeld;
+      --count_;
+    } else {
+      WriteOldest(screen);
+    }
+  }
+  const size_t at = (first_ + count_) % kHeld;
+  std::memcpy(text_[at], line.data(), line.size());
+  length_[at] = line.size();
+  ++count_;
+}
+
+void PendingLines::Flush(ScreenModel& screen) {
+  while (count_ > 0) WriteOldest(screen);
+}
+
+void PendingLines::WriteOldest(ScreenModel& screen) {
+  atFreshBottomRow_ = false;
+  WriteText(screen, {text_[first_], length_[first_]});
+  first_ = (first_ + 1) % kHeld;
+  --count_;
+}
