@@ -98,7 +98,12 @@ AccessLogReader::Status AccessLogReader::NextLine(char* text, size_t& length) {
     if (textLength == 0) return rest_ = Status::CtrlZ;
     if (textLength > kLineLimit) return Status::LongLine;
   }
-  std::memcpy(text, buffer_ + start_, textLength);
+  // With the lookahead there, the whole room at once is quicker than the text.
+  if (end_ - start_ >= kLineLookahead) {
+    std::memcpy(text, buffer_ + start_, kLineLimit + 1);
+  } else {
+    std::memcpy(text, buffer_ + start_, textLength);
+  }
   length = textLength;
   start_ = next;
   return Status::Line;

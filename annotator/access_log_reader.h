@@ -42,7 +42,8 @@ class AccessLogReader {
   // The first failed read, EINTR aside.
   FileResult Result() const { return {error_}; }
 
-  // Puts a Line's text, without its line end, in `text` (room for 80 bytes).
+  // Puts a Line's text, without its line end, in `text` (room for 80 bytes;
+  // the bytes after the text there may be overwritten too).
   // Woken leaves the log where it was.
   Status NextLine(char* text, size_t& length);
   // Whether NextLine may wait for a writer first (a FIFO that is slow).

@@ -4,6 +4,8 @@
 #include "annotator/host_matcher.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -89,13 +91,14 @@ struct Trie {
 
 // Sixteen bytes, compared with one byte in each lane at once.
 typedef unsigned char Block __attribute__((vector_size(16)));
-typedef signed char BlockMask __attribute__((vector_size(16)));
+typedef char BlockMask __attribute__((vector_size(16)));
 
 using Splats = unsigned char[HostMatcher::kBlockSize];
 
-// Whether any of the block's bytes is one of the first `count` splats.
+// A bit for each of the block's bytes that is one of the first `count`
+// splats, the first byte's lowest.
 template <size_t count>
-bool AnyOf(const unsigned char* bytes, const Splats* splats) {
+uint32_t HitsIn(const unsigned char* bytes, const Splats* splats) {
   Block block;
   std::memcpy(&block, bytes, sizeof block);
   BlockMask hits = {};
@@ -104,21 +107,26 @@ bool AnyOf(const unsigned char* bytes, const Splats* splats) {
     std::memcpy(&splat, splats[k], sizeof splat);
     hits |= block == splat;
   }
-  uint64_t halves[2];
-  std::memcpy(halves, &hits, sizeof halves);
-  return (halves[0] | halves[1]) != 0;
+#if defined(__SSE2__)
+  return static_cast<uint32_t>(__builtin_ia32_pmovmskb128(hits));
+#else
+  uint32_t bits = 0;
+  for (size_t lane = 0; lane < sizeof hits; ++lane) bits |= (hits[lane] != 0 ? 1u : 0u) << lane;
+  return bits;
+#endif
 }
 
-// Where the first block that may hold one of the splats' bytes starts, or
-// `length` when none does.
+// Where the first of the splats' bytes at or after i is, or `length`.
 template <size_t count>
 size_t SkipBlocks(const unsigned char* bytes, size_t i, size_t length, const Splats* splats) {
   constexpr size_t kSize = sizeof(Block);
-  while (i + kSize <= length && !AnyOf<count>(bytes + i, splats)) i += kSize;
-  // The last block may reach back over bytes already seen.
-  if (i + kSize > length && length >= kSize && !AnyOf<count>(bytes + length - kSize, splats))
-    return length;
-  return i;
+  for (; i + kSize <= length; i += kSize) {
+    if (const uint32_t hits = HitsIn<count>(bytes + i, splats)) return i + static_cast<size_t>(std::countr_zero(hits));
+  }
+  if (i == length || length < kSize) return i;
+  // The last block reaches back over bytes already seen: those bits go.
+  const uint32_t hits = HitsIn<count>(bytes + length - kSize, splats) >> (kSize - (length - i));
+  return hits != 0 ? i + static_cast<size_t>(std::countr_zero(hits)) : length;
 }
 
 }  // namespace
