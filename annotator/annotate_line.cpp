@@ -121,10 +121,18 @@ void AppendChargeField(Call& run) {
   field[kFieldLength - 1] = kYenSign;
   uint32_t charge = static_cast<uint32_t>(run.callCharge);
   size_t at = kFieldLength - 1;
-  do {
-    field[--at] = static_cast<char>('0' + charge % 10);
-    charge /= 10;
-  } while (charge != 0 && at > 0);
+  // Two digits a step.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  while (charge >= 10 && at >= 2) {
+    std::memcpy(field + at - 2, kPairs + 2 * (charge % 100), 2);
+    at -= 2;
+    charge /= 100;
+  }
+  // A last single digit, or the zero of no charge; a ninth digit is cut.
+  if ((charge != 0 || at == kFieldLength - 1) && at > 0) field[--at] = static_cast<char>('0' + charge % 10);
   run.lineLength += kFieldLength;
 }
 
