@@ -1,7 +1,9 @@
 #include "annotator/access_log_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -18,7 +20,16 @@ constexpr char kCtrlZ = 0x1A;
 
 AccessLogReader::~AccessLogReader() = default;
 
-FileResult AccessLogReader::Open(const char* path) { return file_.Open(path); }
+// A regular file is read as far as it reaches now: what is appended while
+// the run lasts is left to LookAgain and AppendWholeLines, so a log that
+// keeps growing does not keep the run going.
+FileResult AccessLogReader::Open(const char* path) {
+  const FileResult opened = file_.Open(path);
+  struct stat status{};
+  if (opened.Ok() && fstat(file_.Descriptor(), &status) == 0 && S_ISREG(status.st_mode))
+    limit_ = static_cast<size_t>(status.st_size);
+  return opened;
+}
 
 // The first line end or Ctrl-Z in [from, to), or `to`. Reading never goes
 // past a Ctrl-Z but to copy the rest, so the first one known stays first.
@@ -46,7 +57,9 @@ AccessLogReader::Status AccessLogReader::Fill(InputFile::Wait wait) {
     start_ = 0;
   }
   size_t filledFrom = end_;
-  const ssize_t n = file_.Read(buffer_ + end_, kBufferSize - end_, wait);
+  size_t room = kBufferSize - end_;
+  if (limit_ != kNone) room = read_ < limit_ ? std::min(room, limit_ - read_) : 0;
+  const ssize_t n = room > 0 ? file_.Read(buffer_ + end_, room, wait) : 0;
   if (n < 0 && errno == EINTR) return PendingSignal() != 0 ? Status::Interrupted : Status::Woken;
   if (n < 0) {
     error_ = FileResult::FromErrno().error;
@@ -152,6 +165,7 @@ AccessLogReader::Status AccessLogReader::CopyRest(DurableFile& out) {
 }
 
 AccessLogReader::Status AccessLogReader::LookAgain() {
+  limit_ = kNone;
   const size_t before = end_ - start_;
   eof_ = false;
   Status status = Fill(InputFile::Wait::No);
@@ -175,6 +189,7 @@ void AccessLogReader::FinishRest(DurableFile& out) {
 
 AccessLogReader::Status AccessLogReader::AppendWholeLines(int fd, bool& found) {
   found = false;
+  limit_ = kNone;
   for (;;) {
     const size_t before = end_ - start_;
     eof_ = false;

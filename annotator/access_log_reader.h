@@ -6,8 +6,9 @@
 // every chunk and a copy stops at its first failed write, so an endless
 // line or rest (a device, a FIFO) ends when the run must.
 //
-// The end of the log is where reading found nothing more; LookAgain takes
-// what was appended since. The rest after an empty line or a Ctrl-Z is
+// The end of the log is where reading found nothing more, or for a regular
+// file its size when it was opened; LookAgain takes what was appended
+// since. The rest after an empty line or a Ctrl-Z is
 // copied up to its last byte, which FinishRest decides once no more came.
 #pragma once
 
@@ -79,6 +80,7 @@ class AccessLogReader {
   static constexpr size_t kBufferSize = 64 * 1024;
   static constexpr size_t kLetGoStretch = 4 * 1024 * 1024;
   size_t read_ = 0;   // bytes read from the file
+  size_t limit_ = static_cast<size_t>(-1);  // of a regular file, its size at Open
   size_t letGo_ = 0;  // of them, those whose page cache was let go of
   InputFile file_;
   int error_ = 0;

@@ -416,7 +416,6 @@ TEST(RatemarkFaults, ARunEndsOnALogThatKeepsGrowing) {
     const int64_t took = timedRun(hung);
     standing = run == 0 ? took : std::min(standing, took);
   }
-  dir.Write("ACCESS.LOG", log);
   std::atomic<bool> appending{true};
   std::thread appender([&] {
     const std::string line = AppendedCall(0) + "\r\n";
@@ -429,7 +428,10 @@ TEST(RatemarkFaults, ARunEndsOnALogThatKeepsGrowing) {
     }
   });
   int64_t longest = 0;
-  for (int run = 0; run < 20 && !hung; ++run) longest = std::max(longest, timedRun(hung));
+  for (int run = 0; run < 20 && !hung; ++run) {
+    dir.Write("ACCESS.LOG", log);  // the same log each time, growing again
+    longest = std::max(longest, timedRun(hung));
+  }
   appending = false;
   appender.join();
   EXPECT_FALSE(hung);
