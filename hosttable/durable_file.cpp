@@ -21,6 +21,8 @@ FileResult DurableFile::Create(const char* path, mode_t mode) {
   path_ = path;
   error_ = 0;
   used_ = 0;
+  written_ = 0;
+  writebackFrom_ = 0;
   synced_ = false;
   if (unlink(path) != 0 && errno != ENOENT) {
     NoteFailure();
@@ -67,8 +69,19 @@ void DurableFile::Write(std::string_view bytes) {
 bool DurableFile::Flush() {
   if (used_ > 0) synced_ = false;
   if (error_ == 0 && !WriteFully(fd_, buffer_, used_)) NoteFailure();
+  written_ += used_;
   used_ = 0;
+  StartWriteback();
   return error_ == 0;
+}
+
+// A stretch at a time, so that the final sync has little left to wait for:
+// the disk writes while the loop goes on.
+void DurableFile::StartWriteback() {
+  if (written_ - writebackFrom_ < kWritebackStretch) return;
+  static_cast<void>(sync_file_range(fd_, static_cast<off_t>(writebackFrom_),
+                                    static_cast<off_t>(written_ - writebackFrom_), SYNC_FILE_RANGE_WRITE));
+  writebackFrom_ = written_;
 }
 
 FileResult DurableFile::Finish() {

@@ -57,6 +57,7 @@ class DurableFile {
 
  private:
   bool Flush();
+  void StartWriteback();
   void KeepAttributes(const struct stat& replaced);
   void NoteFailure();  // keeps the errno of the first failure
 
@@ -66,6 +67,9 @@ class DurableFile {
   bool synced_ = false;  // all written so far is on disk
   std::string path_;
   size_t used_ = 0;
+  static constexpr size_t kWritebackStretch = 4 * 1024 * 1024;
+  size_t written_ = 0;        // bytes written to the file
+  size_t writebackFrom_ = 0;  // where the writeback not yet started begins
   char buffer_[kBufferSize];
 };
 
