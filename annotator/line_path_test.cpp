@@ -515,6 +515,44 @@ TEST_F(LinePathTest, HeadersOverADoubleByteLineInRowOne) {
   }
 }
 
+// Lines that cross the reader's 64 KB reads, at every offset near the
+// boundary, a CR just before it with its LF after it among them: the line
+// there starts a new day (a new header) past the carriers' closing days (a
+// new billing month), and the lines after it a new year.
+TEST_F(LinePathTest, LinesAcrossReadBoundariesGiveTheSameLogScreenAndTotals) {
+  constexpr size_t kRead = 64 * 1024;
+  Generator generate(31);
+  std::string hostDat = generate.HostDat();
+  const FixedToday today{1992, 1, 3};
+  const std::string crossing = "ASCII" + std::string(17, ' ') + "91/12/29 10:00:00  ONLINE     2400bps 00:01:00";
+  std::vector<size_t> starts;
+  for (int k = -3; k <= 3; ++k) starts.push_back(kRead - 35 + static_cast<size_t>(k + 3) - 3);
+  for (int k = -2; k <= 2; ++k) starts.push_back(kRead - crossing.size() - 1 + static_cast<size_t>(k + 2) - 2);
+  for (const size_t start : starts) {
+    std::string log;
+    int day = 1, month = 1;
+    while (log.size() < kRead - 300) {
+      log += generate.Line(91, month, day) + (generate.OneIn(10) ? "\n" : "\r\n");
+      if (generate.OneIn(40) && ++day > 28) day = 1, month = month % 12 + 1;
+    }
+    while (start - log.size() > 80) log += std::string(48, 'P') + "\r\n";
+    log += std::string(start - log.size() - 2, 'Q') + "\r\n";  // a line of its own, priced as none
+    ASSERT_EQ(log.size(), start);
+    log += crossing + "\r\n";
+    for (int k = 0; k < 40; ++k) log += generate.Line(92, 1, 1 + k % 5) + "\r\n";
+    for (bool showAll : {false, true}) {
+      const std::string what = "crossing line at " + std::to_string(start) + (showAll ? ", every line shown" : "");
+      Outcome fast = Fast(hostDat, log, showAll, today);
+      Outcome reference = Reference(log, showAll, today);
+      EXPECT_EQ(fast.log, reference.log) << what;
+      EXPECT_TRUE(fast.screen == reference.screen) << what;
+      EXPECT_EQ(fast.grandTotal, reference.grandTotal) << what;
+      for (int slot = 0; slot < kMonthSlots; ++slot)
+        EXPECT_EQ(fast.totals[slot].chargeYen, reference.totals[slot].chargeYen) << what << ", month " << slot;
+    }
+  }
+}
+
 // A second run over the annotated log prices nothing anew.
 TEST_F(LinePathTest, AnAnnotatedLogGivesTheSameAgain) {
   for (unsigned seed = 201; seed <= 204; ++seed) {
