@@ -136,7 +136,6 @@ void AppendChargeField(Call& run) {
   run.lineLength += kFieldLength;
 }
 
-// Both the run's own line and a line annotated apart from it.
 template <class Call>
 void Annotate(Call& run, const HostMatcher& matcher, HostRates& rates) {
   ReadCallDate(run);
@@ -172,5 +171,3 @@ void Annotate(Call& run, const HostMatcher& matcher, HostRates& rates) {
 }  // namespace
 
 void AnnotateLine(RatemarkRun& run) { Annotate(run, run.hostMatcher, run.hostRates); }
-
-void AnnotateLine(CallLine& line, const HostMatcher& matcher, HostRates& rates) { Annotate(line, matcher, rates); }

@@ -9,19 +9,3 @@
 // Works on run.lineBuffer / run.lineLength, the line without its line end;
 // sets the call's date, host, duration, rate and charge.
 void AnnotateLine(RatemarkRun& run);
-
-// One call's line and what annotating it finds: the per-line part of the
-// run, for a line annotated apart from it.
-struct CallLine {
-  char lineBuffer[sizeof RatemarkRun::lineBuffer];
-  size_t lineLength;
-  int16_t callYear, callMonth, callDay;
-  int16_t hostIndex;
-  uint32_t callDuration;
-  float callRate;
-  int32_t callCharge;
-};
-
-// AnnotateLine on a line of its own, with the run's matcher and rates;
-// safe on several threads at once.
-void AnnotateLine(CallLine& line, const HostMatcher& matcher, HostRates& rates);

@@ -17,8 +17,7 @@ struct PlanMarks {
 PlanMarks FindPlanMarks(const char* line, size_t length);
 
 void ClearMonthTotals(RatemarkRun& run);
-// The month that bills a finished call, by its carrier's closing day; read
-// only from the run's table and rates, so safe on several threads at once.
+// The month that bills a finished call, by its carrier's closing day.
 int16_t BillingMonth(const RatemarkRun& run, int16_t hostIndex, int32_t charge, const PlanMarks& marks,
                      int16_t month, int16_t day);
 // Adds the call to its billing month: charge, seconds and flat-rate plan use.

@@ -13,7 +13,7 @@ class HostRates {
   void Build(const HostTable& table);
 
   // SelectTariff(table, hostIndex, hour, year, month, day) of the table
-  // built from. Safe on several threads at once.
+  // built from.
   float Select(int16_t hostIndex, int16_t hour, int16_t year, int16_t month, int16_t day);
 
   // IsNttCarrier of entry hostIndex, 0 to 99.
@@ -33,8 +33,8 @@ class HostRates {
   Host hosts_[kHostCount];
 
   // Years a log's two digits give, months 0 to 12 and days 0 to 62; other
-  // dates ask IsHoliday each time. A month's bits are found by the first
-  // thread that needs them; finding them twice finds the same.
+  // dates ask IsHoliday each time. A month's bits are found the first time
+  // they are needed.
   static constexpr int kFirstYear = 1980;
   static constexpr int kYears = 100;
   static constexpr int kMonths = 13;

@@ -38,14 +38,12 @@ struct RatemarkRun {
   HostRates hostRates;
   MonthTotal monthTotals[kMonthSlots];
   // The current line; its length is kept, so a zero byte in a line is data.
-  // Cache lines of its own: the line loop reads into it while another
-  // thread finishes the calls before (annotator/line_path.h).
-  alignas(64) char lineBuffer[80];
+  char lineBuffer[80];
   size_t lineLength;
 
   // The date of the header the screen shows as the last thing printed, if
   // any: printing it again would change nothing.
-  alignas(64) bool headerShown;
+  bool headerShown;
   int16_t headerYear, headerMonth, headerDay;
 
   int16_t callYear, callMonth, callDay;
