@@ -141,11 +141,12 @@ Status CopyWholeLog(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
 // there is told on stderr, after the summary.
 int CarryOverAndEnd(RatemarkRun& run, AccessLogReader& log, const char* newLog) {
   const Status status = CarryOverAppendedCalls(log, newLog);
+  const int error = status == Status::Error ? log.Result().error : errno;
   Print("\n");
   ShowCursor(1);
   if (status == Status::Interrupted) return 128 + PendingSignal();
-  if (status == Status::Error) ReportFileFailure(FileAction::Read, run.logFileName, log.Result().error);
-  if (status == Status::CopyFailed) ReportFileFailure(FileAction::Write, run.logFileName, errno);
+  if (status == Status::Error) ReportFileFailure(FileAction::Read, run.logFileName, error);
+  if (status == Status::CopyFailed) ReportFileFailure(FileAction::Write, run.logFileName, error);
   return status == Status::End ? 0 : 1;
 }
 
