@@ -31,6 +31,7 @@
 // still gets the modes, colours and cursor back.
 #include "console/console.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,9 +41,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "signals/interrupt.h"
 #include "signals/stop_signals.h"
+#include "console/ambiguous_width_query.h"
 #include "console/foreground.h"
 #include "console/keyboard.h"
 #include "console/line_input.h"
@@ -85,6 +88,9 @@ struct ConsoleState {
   void (*deferredWork)(void*) = nullptr;  // see DeferScreenWork
   void* deferredContext = nullptr;
   PendingLines pending;        // printed, not yet in the screen's cells
+  bool widthAsked = false;     // the terminal was asked how wide it draws ambiguous glyphs
+  std::string typedAhead;      // keys that came with its answer, for the keyboard
+  bool answerOwed = false;     // asked, and no answer yet
 };
 
 // Never destroyed, so EndConsole can run from atexit in any order.
@@ -297,6 +303,26 @@ void PrepareAbruptEnd(const ConsoleState& console) {
   AtAbruptEnd(RestoreTerminalAbruptly);
 }
 
+bool SameTerminal(int fdA, int fdB) {
+  struct stat a{};
+  struct stat b{};
+  return fstat(fdA, &a) == 0 && fstat(fdB, &b) == 0 && S_ISCHR(a.st_mode) && a.st_rdev == b.st_rdev;
+}
+
+// Once, as the screen opens, so what the question writes is cleared at
+// once: only where the answer comes on the keyboard, and from the
+// foreground, which alone may read it.
+void AskAmbiguousWidthOnce(ConsoleState& console) {
+  if (console.widthAsked || console.mode != ConsoleMode::LiveTerminal) return;
+  console.widthAsked = true;
+  if (isatty(STDIN_FILENO) == 0 || !SameTerminal(STDIN_FILENO, STDOUT_FILENO)) return;
+  if (!InForeground(STDIN_FILENO)) return;
+  WidthAnswer answer = AskAmbiguousWidth(STDIN_FILENO, STDOUT_FILENO, console.caps, console.charset);
+  console.caps.ambiguousWidth = answer.width;
+  console.typedAhead = std::move(answer.typed);
+  console.answerOwed = answer.answerOwed;
+}
+
 // Off a terminal TERM is not looked at.
 ConsoleMode TerminalMode(ConsoleState& console) {
   if (isatty(STDOUT_FILENO) == 0) return ConsoleMode::NoTerminal;
@@ -406,6 +432,7 @@ void Print(std::string_view sjisBytes) {
 void OpenScreen() {
   ConsoleState& console = Console();
   OpenScreen(console.screen);
+  AskAmbiguousWidthOnce(console);
   if (console.mode == ConsoleMode::LiveTerminal) SilenceEcho(STDOUT_FILENO);
   Changed(console);
 }
@@ -510,6 +537,8 @@ DecodedKey NextConsoleKey() {
     } else {
       InstallSignalPolicy();
       console.keyboard.UseDescriptor(STDIN_FILENO);
+      console.keyboard.KeepTypedAhead(console.typedAhead, console.answerOwed);
+      console.typedAhead.clear();
     }
   }
   if (console.beforeKey != nullptr) console.beforeKey(console.keysTaken);

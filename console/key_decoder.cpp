@@ -214,10 +214,33 @@ void KeyDecoder::DecodeSequence(uint8_t byte) {
 }
 
 void KeyDecoder::EndSequence(uint8_t final) {
+  if (cursorReportAwaited_ && IsCursorReport()) {
+    cursorReportAwaited_ = false;
+    state_ = State::Ground;
+    return;
+  }
   KeyCode code = SequenceKey(final);
   if (code == kKeyOther) code = TerminalKey();
   state_ = State::Ground;
   Emit(code, CharacterOf(code));
+}
+
+// ESC "[" digits ";" digits "R", as kept.
+bool KeyDecoder::IsCursorReport() const {
+  if (state_ != State::Csi || sequenceLength_ > kLongestKept || sequence_[sequenceLength_ - 1] != 'R') return false;
+  int digits = 0;
+  int separators = 0;
+  for (size_t i = 2; i + 1 < sequenceLength_; ++i) {
+    if (sequence_[i] == ';') {
+      if (digits == 0 || ++separators > 1) return false;
+      digits = 0;
+    } else if (sequence_[i] >= '0' && sequence_[i] <= '9') {
+      ++digits;
+    } else {
+      return false;
+    }
+  }
+  return separators == 1 && digits > 0;
 }
 
 KeyCode KeyDecoder::SequenceKey(uint8_t final) const {

@@ -74,6 +74,11 @@ class KeyDecoder {
   // the default.
   void SetOnTerminal(bool onTerminal) { onTerminal_ = onTerminal; }
 
+  // The terminal was asked where its cursor is and has not answered yet: its
+  // answer, ESC "[" row ";" column "R", is dropped when it comes, once, and
+  // is no key.
+  void AwaitCursorReport() { cursorReportAwaited_ = true; }
+
   // Take the keys with Next after each byte: one byte makes at most a few.
   void Feed(uint8_t byte);
   // The wait after a lone ESC (also one inside a string) ran out: it is the
@@ -105,6 +110,7 @@ class KeyDecoder {
   void EndSequence(uint8_t final);
   KeyCode SequenceKey(uint8_t final) const;
   KeyCode TerminalKey() const;
+  bool IsCursorReport() const;
   void Emit(KeyCode code, char32_t character = 0, KeyKind kind = KeyKind::Key);
   void Keep(uint8_t byte);
 
@@ -113,6 +119,7 @@ class KeyDecoder {
   bool onTerminal_ = false;
   bool belEndsString_ = false;  // the string is an OSC
   bool altCharacter_ = false;   // the character being decoded came after ESC
+  bool cursorReportAwaited_ = false;
   std::array<uint8_t, kLongestKept> sequence_{};
   size_t sequenceLength_ = 0;  // may exceed kLongestKept; bytes beyond are not kept
   std::array<uint8_t, InputCharset::kLongestCharacter> multibyte_{};

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include "console/input_charset.h"
@@ -38,6 +39,11 @@ void Keyboard::UseDescriptor(int fd, bool readTerminalKeys) {
     ReadTerminalKeys(fd, keys);
     decoder_.SetTerminalKeys(keys);
   }
+}
+
+void Keyboard::KeepTypedAhead(std::string_view bytes, bool cursorReportOwed) {
+  typedAhead_.assign(bytes);
+  if (cursorReportOwed && source_ == Source::Terminal) decoder_.AwaitCursorReport();
 }
 
 KeyboardEvent Keyboard::Next(void (*beforeWait)()) {
@@ -75,6 +81,12 @@ bool Keyboard::FillBuffer(void (*beforeWait)(), KeyboardEvent& stop) {
     bufferLength_ = left < sizeof buffer_ ? left : sizeof buffer_;
     for (size_t i = 0; i < bufferLength_; ++i) buffer_[i] = static_cast<uint8_t>(testBytes_[testPosition_ + i]);
     testPosition_ += bufferLength_;
+    return true;
+  }
+  if (!typedAhead_.empty()) {
+    bufferLength_ = std::min(typedAhead_.size(), sizeof buffer_);
+    typedAhead_.copy(reinterpret_cast<char*>(buffer_), bufferLength_);
+    typedAhead_.erase(0, bufferLength_);
     return true;
   }
   // Off a terminal an ESC waits for the next byte or the end, however late:

@@ -32,6 +32,10 @@ class Keyboard {
   // The keys come from fd: raw mode and terminfo's sequences when it is a
   // terminal (readTerminalKeys false keeps the decoder's own forms only).
   void UseDescriptor(int fd, bool readTerminalKeys = true);
+  // Bytes read from the terminal before the keyboard was set up, taken
+  // before any it reads; cursorReportOwed: the terminal still owes the
+  // answer to a cursor position query, which is then no key.
+  void KeepTypedAhead(std::string_view bytes, bool cursorReportOwed);
   bool HasSource() const { return source_ != Source::None; }
   bool OnTerminal() const { return source_ == Source::Terminal; }
 
@@ -49,6 +53,7 @@ class Keyboard {
   int fd_ = -1;
   KeyDecoder decoder_;
   std::string testBytes_;
+  std::string typedAhead_;
   size_t testPosition_ = 0;
   uint8_t buffer_[256] = {};
   size_t bufferLength_ = 0;

@@ -108,6 +108,7 @@ class Painter {
       if (start <= drawnTo) continue;
       drawnTo = start + (after[start].wide ? 1 : 0);
       if (WouldScroll(row, drawnTo)) continue;
+      if (AmbiguousIsOneCell()) Approach(row, start, after);
       Draw(row, start, after[start]);
     }
   }
@@ -120,13 +121,68 @@ class Painter {
   }
 
  private:
+  // Only where the terminal said so: unknown and two-column terminals get
+  // what they have always got.
+  bool AmbiguousIsOneCell() const { return caps_.ambiguousWidth == AmbiguousWidth::One; }
+
   // Puts the unit's bytes in glyph_; true when the terminal gives them
-  // exactly the unit's cells, whatever it does with ambiguous widths.
+  // exactly the unit's cells, whatever it does with ambiguous widths, or
+  // as it said it does.
   bool Encode(const Shown& unit) {
     glyph_.clear();
     const bool exact = charset_.Append(glyph_, unit.glyph);
-    const GlyphWidth width = exact ? ClassifyGlyph(unit.glyph) : GlyphWidth::Narrow;
-    return width == (unit.wide ? GlyphWidth::Wide : GlyphWidth::Narrow);
+    GlyphWidth width = exact ? ClassifyGlyph(unit.glyph) : GlyphWidth::Narrow;
+    if (width == GlyphWidth::Ambiguous && AmbiguousIsOneCell()) width = GlyphWidth::Narrow;
+    if (width == (unit.wide ? GlyphWidth::Wide : GlyphWidth::Narrow)) return true;
+    if (!AmbiguousIsOneCell() || !unit.wide || width != GlyphWidth::Narrow) return false;
+    glyph_ += ' ';  // a one-column glyph in two cells: a blank fills the second
+    return true;
+  }
+
+  // Gets the known cursor to column, across cells of the row that do not
+  // change (from the cursor, or from the row's start a few rows down): by
+  // writing them again where that is shorter than a move. Only blanks, and
+  // cells in the attributes already set.
+  void Approach(int row, int column, const ShownRow& after) {
+    if (!cursorKnown_) return;
+    fill_.clear();
+    int from = cursor_.column;
+    if (row != cursor_.row) {
+      if (!LineStartReaches(row)) return;
+      fill_ = lineStart_;
+      from = 1;
+    }
+    if (row == cursor_.row && from >= column) return;
+    move_.clear();
+    AppendShortestMove(move_, row, column);
+    const bool reverseSet = !plain_ && attribute_.reverse;
+    for (int at = from; at < column;) {
+      const Shown& unit = after[at];
+      if (unit.glyph == U' ' && !unit.attribute.reverse && !reverseSet) {
+        fill_ += ' ';
+        ++at;
+        continue;
+      }
+      if (unit.glyph == 0 || plain_ || unit.attribute != attribute_ || !Encode(unit)) return;
+      fill_ += glyph_;
+      at += unit.wide ? 2 : 1;
+      if (fill_.size() >= move_.size()) return;
+    }
+    if (fill_.size() >= move_.size()) return;
+    out_ += fill_;
+    cursor_ = {row, column};
+  }
+
+  // Puts in lineStart_ the move from the known cursor to the start of row,
+  // when row is a few rows down.
+  bool LineStartReaches(int row) {
+    constexpr int kMostRowsDown = 3;
+    if (row <= cursor_.row || row - cursor_.row > kMostRowsDown || caps_.cr.empty() || caps_.cud1.empty()) {
+      return false;
+    }
+    lineStart_ = caps_.cr;
+    for (int down = row - cursor_.row; down > 0; --down) lineStart_ += caps_.cud1;
+    return true;
   }
 
   bool Certain(const ShownRow& shown) {
@@ -182,9 +238,44 @@ class Painter {
 
   void MoveTo(int row, int column) {
     if (cursorKnown_ && cursor_ == TextPosition{row, column}) return;
-    AppendCursorAddress(out_, caps_, row, column);
+    if (AmbiguousIsOneCell()) {
+      AppendShortestMove(out_, row, column);
+    } else {
+      AppendCursorAddress(out_, caps_, row, column);
+    }
     cursorKnown_ = true;
     cursor_ = {row, column};
+  }
+
+  // Along a row a column address or a move right may be shorter than cup,
+  // and a few rows down the first column and a move down or two.
+  void AppendShortestMove(std::string& out, int row, int column) {
+    shortest_.clear();
+    AppendCursorAddress(shortest_, caps_, row, column);
+    if (cursorKnown_ && cursor_.row == row) {
+      AppendAlongRow(cursor_.column, column);
+    } else if (cursorKnown_ && LineStartReaches(row)) {
+      if (column > 1) {
+        const std::string rowMove = shortest_;  // cup is the move to beat
+        shortest_.clear();
+        AppendAlongRow(1, column);
+        shortest_ = shortest_.empty() ? rowMove : lineStart_ + shortest_;
+        if (shortest_.size() >= rowMove.size()) shortest_ = rowMove;
+      } else if (lineStart_.size() < shortest_.size()) {
+        shortest_ = lineStart_;
+      }
+    }
+    out += shortest_;
+  }
+
+  // Into shortest_, where it is shorter than what is there (or it is empty).
+  void AppendAlongRow(int from, int column) {
+    candidate_.clear();
+    AppendColumnAddress(candidate_, caps_, column);
+    if (!candidate_.empty() && (shortest_.empty() || candidate_.size() < shortest_.size())) shortest_.swap(candidate_);
+    candidate_.clear();
+    if (column > from) AppendCursorRight(candidate_, caps_, column - from);
+    if (!candidate_.empty() && (shortest_.empty() || candidate_.size() < shortest_.size())) shortest_.swap(candidate_);
   }
 
   // Past column 80 the terminal's cursor waits in a state best not relied on.
@@ -217,6 +308,7 @@ class Painter {
   const OutputCharset& charset_;
   std::string& out_;
   std::string glyph_;
+  std::string move_, fill_, shortest_, candidate_, lineStart_;  // kept for their capacity
   bool cursorKnown_ = false;  // a frame starts where the user may have typed
   TextPosition cursor_{1, 1};
   bool plain_ = true;         // every frame ends with attributes off

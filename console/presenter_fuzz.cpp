@@ -1,10 +1,12 @@
 // The screen writer, the model and the presenter together, on screens made
 // by any sequence of console operations. At every frame the test terminal
 // that got the first frame and then only diffs must show what a fresh one
-// shows after a full frame of the same screen: cells, colours, cursor.
-// The input: one byte of options (the output charset, and whether the
-// terminal draws ambiguous-width characters one or two columns wide), then
-// operations, each an operation byte and its arguments.
+// shows after a full frame of the same screen drawn without knowing the
+// terminal's ambiguous width: cells, colours, cursor. The input: one byte
+// of options (the output charset, whether the terminal draws
+// ambiguous-width characters one or two columns wide, and whether the
+// presenter is told so), then operations, each an operation byte and its
+// arguments.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -56,8 +58,9 @@ void ExpectSameTerminal(const TestTerminal& diffed, const TestTerminal& fresh) {
 
 class Session {
  public:
-  Session(const OutputCharset& charset, int ambiguousWidth)
+  Session(const OutputCharset& charset, int ambiguousWidth, bool told)
       : charset_(charset), ambiguousWidth_(ambiguousWidth), terminal_(ambiguousWidth) {
+    if (told) caps_.ambiguousWidth = ambiguousWidth == 2 ? AmbiguousWidth::Two : AmbiguousWidth::One;
     std::string out;
     PresentFirstFrame(shown_, caps_, charset_, out);
     terminal_.Feed(out);
@@ -70,7 +73,7 @@ class Session {
     PresentFrame(shown_, now_, caps_, charset_, out);
     terminal_.Feed(out);
     out.clear();
-    PresentFirstFrame(now_, caps_, charset_, out);
+    PresentFirstFrame(now_, unknownCaps_, charset_, out);
     auto fresh = std::make_unique<TestTerminal>(ambiguousWidth_);
     fresh->Feed(out);
     ExpectSameTerminal(terminal_, *fresh);
@@ -79,7 +82,8 @@ class Session {
   }
 
  private:
-  const TerminalCaps caps_ = TestCaps();
+  TerminalCaps caps_ = TestCaps();
+  const TerminalCaps unknownCaps_ = TestCaps();
   const OutputCharset& charset_;
   int ambiguousWidth_;
   TestTerminal terminal_;
@@ -144,7 +148,7 @@ void Operate(ScreenModel& screen, Bytes& bytes, Session& session) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bytes bytes(data, size);
   const uint8_t options = bytes.Byte();
-  auto session = std::make_unique<Session>(Charset(options), options & 2 ? 2 : 1);
+  auto session = std::make_unique<Session>(Charset(options), options & 2 ? 2 : 1, (options & 4) != 0);
   while (!bytes.Empty()) Operate(session->Screen(), bytes, *session);
   session->Frame();
   return 0;

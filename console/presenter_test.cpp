@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
+#include <regex>
 #include <string>
 
 #include "console/screen_ops.h"
@@ -385,31 +387,90 @@ class RandomScreens {
   std::mt19937 random_;
 };
 
-// However the terminal draws ambiguous characters, a frame drawn as a
-// difference leaves it as a whole frame of the same screen would; also
-// where the terminal cannot clear to the end of a line.
+// A terminal draws ambiguous characters one or two columns wide, and the
+// presenter is told which, or not. Told or not, a frame drawn as a
+// difference leaves the terminal as a whole frame drawn without knowing the
+// width would, the safe way; also where it cannot clear to the end of a
+// line. Told two columns, the bytes are those of not knowing.
 TEST_F(PresenterTest, DiffFramesShowWhatWholeFramesShowOnRandomScreens) {
+  struct Setting {
+    int terminalWidth;
+    AmbiguousWidth told;
+  };
+  const Setting settings[] = {
+      {1, AmbiguousWidth::Unknown}, {2, AmbiguousWidth::Unknown}, {1, AmbiguousWidth::One}, {2, AmbiguousWidth::Two}};
   for (const bool clearsLines : {true, false}) {
-    caps_.el = clearsLines ? TestCaps().el : "";
-    for (int width : {1, 2}) {
+    TerminalCaps unknown = TestCaps();
+    unknown.el = clearsLines ? TestCaps().el : "";
+    for (const Setting& setting : settings) {
+      TerminalCaps told = unknown;
+      told.ambiguousWidth = setting.told;
       int failures = 0;
       for (unsigned seed = 1; seed <= 300 && failures < 3; ++seed) {
         RandomScreens random(seed);
         const ScreenModel shown = random.Screen();
         ScreenModel now = seed % 4 == 0 ? random.Screen() : shown;
         if (seed % 4 != 0) random.Change(now, 1 + static_cast<int>(seed % 5));
-        TestTerminal diffed = Showing(shown, width);
-        diffed.Feed(Next(shown, now));
-        const TestTerminal whole = Showing(now, width);
+        caps_ = told;
+        TestTerminal diffed = Showing(shown, setting.terminalWidth);
+        const std::string diff = Next(shown, now);
+        diffed.Feed(diff);
+        caps_ = unknown;
+        const TestTerminal whole = Showing(now, setting.terminalWidth);
         const std::string difference = diffed.DifferenceFrom(whole);
-        const std::string where = "width " + std::to_string(width) + (clearsLines ? "" : " without el") +
-                                  ", seed " + std::to_string(seed);
+        const std::string where = "width " + std::to_string(setting.terminalWidth) + " told " +
+                                  std::to_string(static_cast<int>(setting.told)) +
+                                  (clearsLines ? "" : " without el") + ", seed " + std::to_string(seed);
         EXPECT_TRUE(difference.empty()) << where << ": " << difference;
         EXPECT_EQ(diffed.Unknown(), "") << where;
+        if (setting.told == AmbiguousWidth::Two) {
+          EXPECT_EQ(diff, Next(shown, now)) << where;
+          caps_ = told;
+          const std::string first = First(now);
+          caps_ = unknown;
+          EXPECT_EQ(first, First(now)) << where;
+        }
         if (!difference.empty()) ++failures;
       }
     }
   }
+}
+
+// Where the terminal draws them one column wide, a changed label between
+// line characters is written alone, and a screen of them needs few moves.
+TEST_F(PresenterTest, TerminalOfOneColumnAmbiguousGlyphsGetsOnlyWhatChanged) {
+  ScreenModel shown;
+  SetLineColor(shown, 1);
+  for (int y = 0; y < 400; y += 32) {
+    MoveTo(shown, 0, y);
+    LineTo(shown, 639, y);
+  }
+  for (int x = 0; x < 640; x += 48) {
+    MoveTo(shown, x, 0);
+    LineTo(shown, x, 399);
+  }
+  SetTextPosition(shown, 4, 42);
+  WriteText(shown, Sjis("ＮＴＴ") + "    ");
+  ScreenModel now = shown;
+  SetTextPosition(now, 4, 42);
+  WriteText(now, Sjis("新電電"));
+  std::string first[2], diff[2];
+  for (const AmbiguousWidth told : {AmbiguousWidth::Unknown, AmbiguousWidth::One}) {
+    const int one = told == AmbiguousWidth::One;
+    caps_.ambiguousWidth = told;
+    first[one] = First(shown);
+    diff[one] = Next(shown, now);
+    TestTerminal terminal = Showing(shown, 1);
+    terminal.Feed(diff[one]);
+    EXPECT_EQ(terminal.Row(4), Showing(now, 1).Row(4)) << one;
+  }
+  EXPECT_GT(diff[0].size(), 100u) << "not knowing, the whole row";
+  EXPECT_LE(diff[1].size(), 30u) << diff[1];  // a move, a colour and three characters
+  EXPECT_LT(first[1].size() * 3, first[0].size() * 2) << first[1];
+  // At most one cup a row (and one for the cursor): moves along it are short.
+  const std::regex cup("\x1b\\[[0-9]+;[0-9]+H");
+  const auto cups = std::distance(std::sregex_iterator(first[1].begin(), first[1].end(), cup), std::sregex_iterator());
+  EXPECT_LE(cups, kScreenRows + 1);
 }
 
 }  // namespace

@@ -80,6 +80,12 @@ bool ReadTerminalCaps(int fd, TerminalCaps& caps) {
   caps.cnorm = PaddedStringCap("cnorm", caps.padding);
   caps.bel = PaddedStringCap("bel", caps.padding);
   caps.el = PaddedStringCap("el", caps.padding);
+  caps.hpa = RawStringCap("hpa");
+  caps.cuf = RawStringCap("cuf");
+  caps.cr = PaddedStringCap("cr", caps.padding);
+  caps.cud1 = PaddedStringCap("cud1", caps.padding);
+  caps.u7 = PaddedStringCap("u7", caps.padding);
+  caps.u6 = RawStringCap("u6");
   caps.colors = tigetnum("colors");
   if (caps.colors < 0) caps.colors = 0;
   caps.am = tigetflag("am") > 0;
@@ -97,6 +103,14 @@ TerminalSize ReadTerminalSize(int fd) {
 
 void AppendCursorAddress(std::string& out, const TerminalCaps& caps, int row, int column) {
   AppendParameterized(out, caps, caps.cup, row - 1, column - 1);
+}
+
+void AppendColumnAddress(std::string& out, const TerminalCaps& caps, int column) {
+  AppendParameterized(out, caps, caps.hpa, column - 1);
+}
+
+void AppendCursorRight(std::string& out, const TerminalCaps& caps, int count) {
+  AppendParameterized(out, caps, caps.cuf, count);
 }
 
 void AppendForeground(std::string& out, const TerminalCaps& caps, int ansiColour) {

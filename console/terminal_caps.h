@@ -6,9 +6,15 @@
 // the Append helpers count from 1.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "console/terminfo_padding.h"
+
+// How many columns the terminal gives a character of ambiguous East Asian
+// width (line drawing, Greek, most symbols): found by asking the terminal,
+// or not known, which draws as safely as for either.
+enum class AmbiguousWidth : uint8_t { Unknown, One, Two };
 
 struct TerminalCaps {
   std::string cup;    // cursor address, two parameters from 0
@@ -21,10 +27,17 @@ struct TerminalCaps {
   std::string cnorm;  // cursor normal
   std::string bel;
   std::string el;     // clear to end of line
+  std::string hpa;    // cursor to a column of its row, one parameter from 0
+  std::string cuf;    // cursor right, one parameter
+  std::string cr;     // cursor to the row's first column
+  std::string cud1;   // cursor down a row
+  std::string u7;     // asks where the cursor is; the answer comes as input
+  std::string u6;     // the form of that answer, as a scanf-like format
   int colors = 0;
   bool am = false;    // automatic margins
   bool xenl = false;  // the wrap after the last column waits for the next character
-  PaddingRule padding;  // for cup and setaf, whose delays stay until they are expanded
+  AmbiguousWidth ambiguousWidth = AmbiguousWidth::Unknown;  // not terminfo's: the terminal's answer
+  PaddingRule padding;  // for cup, setaf, hpa and cuf, whose delays stay until they are expanded
 };
 
 struct TerminalSize {
@@ -41,6 +54,9 @@ bool ReadTerminalCaps(int fd, TerminalCaps& caps);
 TerminalSize ReadTerminalSize(int fd);
 
 void AppendCursorAddress(std::string& out, const TerminalCaps& caps, int row, int column);
+// Nothing when the terminal has no such capability.
+void AppendColumnAddress(std::string& out, const TerminalCaps& caps, int column);
+void AppendCursorRight(std::string& out, const TerminalCaps& caps, int count);
 void AppendForeground(std::string& out, const TerminalCaps& caps, int ansiColour);
 // This screen's colour (0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta,
 // 6 yellow, 7 white) by its ANSI number.

@@ -23,6 +23,7 @@ struct SavedModes {
 
 SavedModes savedModes;
 SavedModes savedEcho;
+bool answerModes = false;  // savedModes were saved by EnterAnswerInput
 
 InputRead Read(int fd, uint8_t* buffer, size_t capacity) {
   for (;;) {
@@ -49,6 +50,27 @@ bool EnterRawInput(int fd) {
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   return tcsetattr(fd, TCSANOW, &modes) == 0;
+}
+
+bool EnterAnswerInput(int fd) {
+  termios modes{};
+  if (tcgetattr(fd, &modes) != 0) return false;
+  if (savedModes.saved) return true;
+  savedModes = {true, fd, modes};
+  answerModes = true;
+  modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL | IEXTEN));
+  modes.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | ISTRIP));
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return tcsetattr(fd, TCSANOW, &modes) == 0;
+}
+
+void LeaveAnswerInput() {
+  if (!answerModes) return;
+  answerModes = false;
+  if (!savedModes.saved) return;
+  tcsetattr(savedModes.fd, TCSANOW, &savedModes.modes);
+  savedModes.saved = false;
 }
 
 void AllowSignalKeys(bool allow) {
@@ -80,6 +102,7 @@ void RestoreTerminalInput() {
     tcsetattr(savedModes.fd, TCSANOW, &savedModes.modes);
     savedModes.saved = false;
   }
+  answerModes = false;
   termios modes{};
   if (savedEcho.saved && tcgetattr(savedEcho.fd, &modes) == 0) {
     modes.c_lflag = (modes.c_lflag & static_cast<tcflag_t>(~ECHO)) | (savedEcho.modes.c_lflag & ECHO);

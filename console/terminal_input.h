@@ -22,6 +22,13 @@ bool SilenceEcho(int fd);
 // found, and forgets both; nothing when there are none, so it is safe to
 // call again and from the exit path.
 void RestoreTerminalInput();
+// While an answer the terminal owes to a query is read from fd: input not
+// in lines and unechoed, signal keys still signals; the modes it found,
+// which RestoreTerminalInput puts back too, come back with
+// LeaveAnswerInput. Nothing changes on input already raw. False when fd is
+// not a terminal.
+bool EnterAnswerInput(int fd);
+void LeaveAnswerInput();
 // In raw mode, lets the terminal turn Ctrl-C and Ctrl-Z into signals again
 // (allow) or not, while keys are left unread; nothing outside raw mode.
 void AllowSignalKeys(bool allow);

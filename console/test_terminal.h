@@ -30,6 +30,10 @@ inline TerminalCaps TestCaps() {
   caps.cnorm = "\x1b[?25h";
   caps.bel = "\x07";
   caps.el = "\x1b[K";
+  caps.hpa = "\x1b[%i%p1%dG";
+  caps.cuf = "\x1b[%p1%dC";
+  caps.cr = "\r";
+  caps.cud1 = "\n";
   caps.colors = 8;
   caps.am = true;
   caps.xenl = true;
@@ -163,6 +167,14 @@ class TestTerminal {
       case 'H':
         row_ = std::clamp(count > 0 && params[0] > 0 ? params[0] : 1, 1, kScreenRows);
         column_ = std::clamp(count > 1 && params[1] > 0 ? params[1] : 1, 1, kScreenColumns);
+        waiting_ = false;
+        break;
+      case 'G':
+        column_ = std::clamp(count > 0 && params[0] > 0 ? params[0] : 1, 1, kScreenColumns);
+        waiting_ = false;
+        break;
+      case 'C':
+        column_ = std::clamp(column_ + (count > 0 && params[0] > 0 ? params[0] : 1), 1, kScreenColumns);
         waiting_ = false;
         break;
       case 'J':
