@@ -2,6 +2,7 @@
 // meanwhile take; each read ends on a pending signal.
 #include "console/ambiguous_width_query.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -106,7 +107,10 @@ WidthAnswer AskAmbiguousWidth(int inFd, int outFd, const TerminalCaps& caps, con
   }
   question += caps.u7;
   if (!EnterAnswerInput(inFd)) return answer;
-  if (WriteAll(outFd, question)) {
+  // Keys typed ahead stay where they are, for the program or the shell;
+  // out of line mode even a line not yet ended counts.
+  int pending = 0;
+  if (ioctl(inFd, FIONREAD, &pending) == 0 && pending == 0 && WriteAll(outFd, question)) {
     const int column = ReadAnswer(inFd, waitMs, answer.typed);
     answer.width = WidthFromColumn(column);
     answer.answerOwed = column == 0;

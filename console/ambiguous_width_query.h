@@ -20,9 +20,9 @@ constexpr int kWidthAnswerWaitMs = 150;
 
 // Asks on the terminal whose input is inFd and output outFd. Unknown,
 // without asking, when terminfo has no u7, gives its answer in another form
-// than ESC "[" row ";" column "R", or the charset cannot write the two
-// characters; unknown too when no answer comes in waitMs or a signal ends
-// the wait.
+// than ESC "[" row ";" column "R", the charset cannot write the two
+// characters, or keys typed ahead wait to be read; unknown too when no
+// answer comes in waitMs or a signal ends the wait.
 WidthAnswer AskAmbiguousWidth(int inFd, int outFd, const TerminalCaps& caps, const OutputCharset& charset,
                               int waitMs = kWidthAnswerWaitMs);
 

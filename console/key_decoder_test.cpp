@@ -228,4 +228,15 @@ TEST(KeyDecoder, LocaleCharsetOtherThanUtf8) {
             (std::vector<DecodedKey>{Wide(U'日'), Wide(U'ｱ'), kOther, Char('a'), Key(kKeyUp)}));
 }
 
+// A cursor position report that comes after the wait for it ran out is
+// dropped, once, wherever it falls among keys; other sequences stay keys.
+TEST(KeyDecoder, AwaitedCursorReportIsNoKey) {
+  KeyDecoder decoder;
+  decoder.SetOnTerminal(true);
+  decoder.AwaitCursorReport();
+  EXPECT_EQ(Decode(decoder, "a\x1b[1;2A\x1b[;3R\x1b[12;5Rb\x1b[12;5R"),
+            (std::vector<DecodedKey>{Char('a'), Key(kKeyUp), kOther, Char('b'), kOther}));
+  EXPECT_EQ(Decode("\x1b[12;5R", true), std::vector<DecodedKey>{kOther}) << "not awaited";
+}
+
 }  // namespace

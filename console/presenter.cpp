@@ -180,7 +180,9 @@ class Painter {
     if (row <= cursor_.row || row - cursor_.row > kMostRowsDown || caps_.cr.empty() || caps_.cud1.empty()) {
       return false;
     }
-    lineStart_ = caps_.cr;
+    // The output modes return the carriage with the first "\n" themselves.
+    const bool returned = caps_.newlineReturns && caps_.cud1 == "\n";
+    lineStart_ = returned ? "" : caps_.cr;
     for (int down = row - cursor_.row; down > 0; --down) lineStart_ += caps_.cud1;
     return true;
   }

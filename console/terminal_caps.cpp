@@ -90,6 +90,8 @@ bool ReadTerminalCaps(int fd, TerminalCaps& caps) {
   if (caps.colors < 0) caps.colors = 0;
   caps.am = tigetflag("am") > 0;
   caps.xenl = tigetflag("xenl") > 0;
+  termios modes{};
+  caps.newlineReturns = tcgetattr(fd, &modes) == 0 && (modes.c_oflag & OPOST) != 0 && (modes.c_oflag & ONLCR) != 0;
   return !caps.cup.empty();
 }
 

@@ -36,6 +36,7 @@ struct TerminalCaps {
   int colors = 0;
   bool am = false;    // automatic margins
   bool xenl = false;  // the wrap after the last column waits for the next character
+  bool newlineReturns = false;  // not terminfo's: the output modes send "\n" as "\r\n"
   AmbiguousWidth ambiguousWidth = AmbiguousWidth::Unknown;  // not terminfo's: the terminal's answer
   PaddingRule padding;  // for cup, setaf, hpa and cuf, whose delays stay until they are expanded
 };

@@ -38,7 +38,9 @@ struct TerminalRun {
   bool sawRawMode = false;
 };
 
-bool IsRaw(const termios& modes) { return (modes.c_lflag & ICANON) == 0; }
+// Not the moment the console waits for the terminal's answer to its
+// question, when signal keys stay signals.
+bool IsRaw(const termios& modes) { return (modes.c_lflag & (ICANON | ISIG)) == 0; }
 
 void Type(int master, const std::string& bytes) {
   ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));

@@ -3,7 +3,8 @@
 // look at the result, as a user would. Ambiguous-width characters take
 // ambiguousWidth columns, as on a terminal set up for Japanese (2) or not
 // (1). Overwriting half of a two-column character blanks its other half.
-// Rows and columns count from 1.
+// Asked where the cursor is (ESC "[6n"), it keeps the answer for the test
+// to send back. Rows and columns count from 1.
 #pragma once
 
 #include <algorithm>
@@ -82,6 +83,12 @@ class TestTerminal {
   bool CursorVisible() const { return cursorVisible_; }
   int Bells() const { return bells_; }
   const std::string& Unknown() const { return unknown_; }  // sequences it did not understand
+  // The answers to the questions it was asked since the last call.
+  std::string TakeAnswers() {
+    std::string answers;
+    answers.swap(answers_);
+    return answers;
+  }
 
   std::string Row(int row) const {
     std::string text;
@@ -176,6 +183,13 @@ class TestTerminal {
       case 'C':
         column_ = std::clamp(column_ + (count > 0 && params[0] > 0 ? params[0] : 1), 1, kScreenColumns);
         waiting_ = false;
+        break;
+      case 'n':
+        if (params[0] == 6) {
+          answers_ += "\x1b[" + std::to_string(row_) + ";" + std::to_string(column_) + "R";
+        } else {
+          unknown_ += "<n>";
+        }
         break;
       case 'J':
         if (params[0] == 2) {
@@ -279,6 +293,7 @@ class TestTerminal {
   bool cursorVisible_ = true;
   int bells_ = 0;
   std::string unknown_;
+  std::string answers_;
 };
 
 // The UTF-8 text of Shift-JIS bytes, for readable expectations.
