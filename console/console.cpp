@@ -7,7 +7,9 @@
 //  - live terminal (a tty that terminfo can address, at least 80 columns
 //    and as many rows as the program needs): printed text streams to the
 //    terminal until OpenScreen, after which the screen is drawn through the
-//    presenter at most about 30 times a second and always at the end; a
+//    presenter at most about 30 times a second and always at the end (as
+//    it opens, the terminal is asked how wide it draws ambiguous-width
+//    characters, which the presenter's caps then carry); a
 //    window made too small meanwhile shows a notice instead, until it is
 //    large enough again; the terminal does not echo typed keys
 //    while the screen is live;

@@ -11,8 +11,12 @@
 // cell is blanked first. A row with such a character, now or before, is
 // cleared and drawn whole, so a terminal that draws them two columns wide
 // ends with what a whole frame gives it; in the last column a narrow
-// look-alike stands in for one. At the end: bells, the cursor at the screen
-// cursor, shown or hidden, attributes off.
+// look-alike stands in for one. A terminal known to draw them one column
+// wide (caps.ambiguousWidth) is trusted with them like any narrow
+// character: only changed cells are drawn there, and the cursor goes the
+// shortest way (a column address, a move right, a line start, or the
+// unchanged cells written again). At the end: bells, the cursor at the
+// screen cursor, shown or hidden, attributes off.
 #pragma once
 
 #include <string>
