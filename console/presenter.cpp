@@ -174,14 +174,16 @@ class Painter {
   }
 
   // Puts in lineStart_ the move from the known cursor to the start of row,
-  // when row is a few rows down.
+  // when row is a few rows down. Never down to the last row: on a window of
+  // one row less it would scroll.
   bool LineStartReaches(int row) {
     constexpr int kMostRowsDown = 3;
-    if (row <= cursor_.row || row - cursor_.row > kMostRowsDown || caps_.cr.empty() || caps_.cud1.empty()) {
+    if (row <= cursor_.row || row - cursor_.row > kMostRowsDown || row == kScreenRows || caps_.cud1.empty()) {
       return false;
     }
     // The output modes return the carriage with the first "\n" themselves.
     const bool returned = caps_.newlineReturns && caps_.cud1 == "\n";
+    if (!returned && caps_.cr.empty()) return false;
     lineStart_ = returned ? "" : caps_.cr;
     for (int down = row - cursor_.row; down > 0; --down) lineStart_ += caps_.cud1;
     return true;
@@ -250,34 +252,34 @@ class Painter {
   }
 
   // Along a row a column address or a move right may be shorter than cup,
-  // and a few rows down the first column and a move down or two.
+  // and a few rows down a line start and such a move.
   void AppendShortestMove(std::string& out, int row, int column) {
     shortest_.clear();
     AppendCursorAddress(shortest_, caps_, row, column);
+    candidate_.clear();
     if (cursorKnown_ && cursor_.row == row) {
-      AppendAlongRow(cursor_.column, column);
+      if (AppendColumnMove(candidate_, cursor_.column, column)) KeepShorter();
     } else if (cursorKnown_ && LineStartReaches(row)) {
-      if (column > 1) {
-        const std::string rowMove = shortest_;  // cup is the move to beat
-        shortest_.clear();
-        AppendAlongRow(1, column);
-        shortest_ = shortest_.empty() ? rowMove : lineStart_ + shortest_;
-        if (shortest_.size() >= rowMove.size()) shortest_ = rowMove;
-      } else if (lineStart_.size() < shortest_.size()) {
-        shortest_ = lineStart_;
-      }
+      candidate_ = lineStart_;
+      if (column == 1 || AppendColumnMove(candidate_, 1, column)) KeepShorter();
     }
     out += shortest_;
   }
 
-  // Into shortest_, where it is shorter than what is there (or it is empty).
-  void AppendAlongRow(int from, int column) {
-    candidate_.clear();
-    AppendColumnAddress(candidate_, caps_, column);
-    if (!candidate_.empty() && (shortest_.empty() || candidate_.size() < shortest_.size())) shortest_.swap(candidate_);
-    candidate_.clear();
-    if (column > from) AppendCursorRight(candidate_, caps_, column - from);
-    if (!candidate_.empty() && (shortest_.empty() || candidate_.size() < shortest_.size())) shortest_.swap(candidate_);
+  void KeepShorter() {
+    if (candidate_.size() < shortest_.size()) shortest_.swap(candidate_);
+  }
+
+  // The shorter of a column address and a move right; false when the
+  // terminal has neither.
+  bool AppendColumnMove(std::string& out, int from, int column) {
+    along_.clear();
+    AppendColumnAddress(along_, caps_, column);
+    right_.clear();
+    if (column > from) AppendCursorRight(right_, caps_, column - from);
+    if (!right_.empty() && (along_.empty() || right_.size() < along_.size())) along_.swap(right_);
+    out += along_;
+    return !along_.empty();
   }
 
   // Past column 80 the terminal's cursor waits in a state best not relied on.
@@ -310,7 +312,7 @@ class Painter {
   const OutputCharset& charset_;
   std::string& out_;
   std::string glyph_;
-  std::string move_, fill_, shortest_, candidate_, lineStart_;  // kept for their capacity
+  std::string move_, fill_, shortest_, candidate_, lineStart_, along_, right_;  // kept for their capacity
   bool cursorKnown_ = false;  // a frame starts where the user may have typed
   TextPosition cursor_{1, 1};
   bool plain_ = true;         // every frame ends with attributes off
