@@ -63,8 +63,7 @@ int ReadAnswer(int inFd, int waitMs, std::string& typed) {
         if (column > 0) return column;
         break;
       }
-      case InputStatus::Woken:
-        break;  // a stop or resize is acted on after the question
+      case InputStatus::Woken:  // a stop or resize, acted on after the question; waiting on would spin
       case InputStatus::TimedOut:
       case InputStatus::Ended:
       case InputStatus::HungUp:
