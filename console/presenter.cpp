@@ -155,10 +155,9 @@ class Painter {
     if (row == cursor_.row && from >= column) return;
     move_.clear();
     AppendShortestMove(move_, row, column);
-    const bool reverseSet = !plain_ && attribute_.reverse;
     for (int at = from; at < column;) {
       const Shown& unit = after[at];
-      if (unit.glyph == U' ' && !unit.attribute.reverse && !reverseSet) {
+      if (LooksBlankInAttributesSet(unit)) {
         fill_ += ' ';
         ++at;
         continue;
@@ -171,6 +170,11 @@ class Painter {
     if (fill_.size() >= move_.size()) return;
     out_ += fill_;
     cursor_ = {row, column};
+  }
+
+  // A blank shows no colour, and blinks invisibly; only reverse shows.
+  bool LooksBlankInAttributesSet(const Shown& unit) const {
+    return unit.glyph == U' ' && !unit.attribute.reverse && (plain_ || !attribute_.reverse);
   }
 
   // Puts in lineStart_ the move from the known cursor to the start of row,
@@ -231,7 +235,7 @@ class Painter {
       Advanced(row, column + 2);
     }
     MoveTo(row, column);
-    SetAttribute(unit.attribute);
+    if (!AmbiguousIsOneCell() || !LooksBlankInAttributesSet(unit)) SetAttribute(unit.attribute);
     out_ += glyph_;
     if (trusted) {
       Advanced(row, column + (unit.wide ? 2 : 1));
