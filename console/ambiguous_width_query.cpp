@@ -90,6 +90,13 @@ int TakeCursorReport(std::string& bytes) {
   return 0;
 }
 
+void DropLateAnswer(int inFd, int waitMs) {
+  if (!EnterAnswerInput(inFd)) return;
+  std::string typed;
+  ReadAnswer(inFd, waitMs, typed);
+  LeaveAnswerInput();
+}
+
 AmbiguousWidth WidthFromColumn(int column) {
   if (column == 1 + kProbeCells) return AmbiguousWidth::One;
   if (column == 1 + 2 * kProbeCells) return AmbiguousWidth::Two;

@@ -26,6 +26,11 @@ constexpr int kWidthAnswerWaitMs = 150;
 WidthAnswer AskAmbiguousWidth(int inFd, int outFd, const TerminalCaps& caps, const OutputCharset& charset,
                               int waitMs = kWidthAnswerWaitMs);
 
+// For a program that reads no keys, at its end: waits up to waitMs for an
+// answer still owed and drops it, so the shell does not read it as typed.
+// Whatever else comes meanwhile is dropped with it.
+void DropLateAnswer(int inFd, int waitMs = kWidthAnswerWaitMs);
+
 // Finds the first cursor position report in bytes and takes it out; its
 // column, or 0 when there is none (bytes then stay as they are).
 int TakeCursorReport(std::string& bytes);

@@ -6,12 +6,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
+#include "console/console.h"
 #include "console/test_child.h"
 #include "console/test_terminal.h"
 
@@ -67,6 +73,11 @@ Asked Ask(Far far, const std::string& typedAhead, const std::string& before, con
   quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);  // only what the child writes is seen
   tcsetattr(slave, TCSANOW, &quiet);
   if (!typedAhead.empty() && write(master, typedAhead.data(), typedAhead.size()) < 0) return asked;
+  // The terminal passes typed bytes on in a while: wait till they wait to be read.
+  for (int queued = 0, round = 0; queued < static_cast<int>(typedAhead.size()) && round < 2000; ++round) {
+    if (ioctl(slave, FIONREAD, &queued) != 0) break;
+    if (queued < static_cast<int>(typedAhead.size())) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
@@ -156,6 +167,70 @@ TEST(AmbiguousWidthQuestion, NotAskedOverKeysTypedAheadNorWithoutAWayToAsk) {
   otherForm.u6 = "\x1b[%d;%dR";  // rows and columns from 0
   asked = Ask(Far::AnswersOneColumn, "", "", "", otherForm);
   EXPECT_EQ(asked.question, "");
+}
+
+// A program that reads no keys, on a terminal that answers only after the
+// wait: the answer, come before the end, does not stay for the shell.
+TEST(AmbiguousWidthQuestion, LateAnswerDoesNotReachTheShellAfterAProgramWithoutKeys) {
+  if (!TerminfoKnowsXterm()) GTEST_SKIP() << "terminfo has no xterm entry";
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_TRUE(master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0);
+  const std::string slaveName = ptsname(master);
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  ioctl(master, TIOCSWINSZ, &size);
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(master);
+    setsid();
+    const int terminal = open(slaveName.c_str(), O_RDWR);
+    dup2(terminal, STDIN_FILENO);
+    dup2(terminal, STDOUT_FILENO);
+    setenv("LC_ALL", "C", 1);
+    setenv("TERM", "xterm", 1);
+    StartConsole();
+    OpenScreen();
+    Print("drawn");
+    RefreshScreen();
+    char byte = 0;
+    while (read(go[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    std::exit(0);  // the console's end runs
+  }
+  close(go[0]);
+  const int slave = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+  std::string output;
+  TestTerminal terminal;
+  for (bool answered = false; !answered;) {
+    pollfd fds{master, POLLIN, 0};
+    ASSERT_GT(poll(&fds, 1, 10000), 0) << output;
+    char buffer[4096];
+    const ssize_t got = read(master, buffer, sizeof buffer);
+    ASSERT_GT(got, 0);
+    output.append(buffer, static_cast<size_t>(got));
+    terminal = TestTerminal();
+    terminal.Feed(output);
+    if (terminal.Row(1) == "drawn") {  // past the wait: the answer is late
+      const std::string late = terminal.TakeAnswers();
+      ASSERT_EQ(late, "\x1b[1;3R");
+      ASSERT_EQ(write(master, late.data(), late.size()), static_cast<ssize_t>(late.size()));
+      answered = true;
+    }
+  }
+  ASSERT_EQ(write(go[1], "g", 1), 1);
+  EXPECT_EQ(ExitCode(child), 0);  // what it writes at its end fits in the terminal's buffer
+  fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK);
+  termios modes{};
+  tcgetattr(slave, &modes);
+  modes.c_lflag &= static_cast<tcflag_t>(~ICANON);
+  tcsetattr(slave, TCSANOW, &modes);
+  char left[64];
+  EXPECT_LE(read(slave, left, sizeof left), 0) << "the answer was left for the shell";
+  for (int fd : {master, slave, go[1]}) close(fd);
 }
 
 }  // namespace

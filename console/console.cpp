@@ -396,6 +396,8 @@ void EndConsole() {
       console.output = console.caps.sgr0 + console.caps.cnorm;
       AppendLeavingPlace(console, console.output);
       WriteAll(STDOUT_FILENO, console.output);
+      // A key reader's keyboard drops a late answer; without one it would reach the shell.
+      if (console.answerOwed && !console.keyboard.HasSource()) DropLateAnswer(STDIN_FILENO);
       break;
     case ConsoleMode::SmallTerminal:
       if (!console.screen.opened) break;
