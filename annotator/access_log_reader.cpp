@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "hosttable/durable_file.h"
+#include "files/durable_file.h"
 #include "signals/interrupt.h"
 #include "annotator/ratemark_run.h"
 

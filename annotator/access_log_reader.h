@@ -14,8 +14,8 @@
 
 #include <cstddef>
 
-#include "hosttable/file_result.h"
-#include "hosttable/input_file.h"
+#include "files/file_result.h"
+#include "files/input_file.h"
 
 class DurableFile;
 

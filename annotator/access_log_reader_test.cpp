@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "hosttable/durable_file.h"
+#include "files/durable_file.h"
 #include "signals/interrupt.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "hosttable/number_text.h"
+#include "text/number_text.h"
 #include "annotator/ratemark_texts.h"
 #include "annotator/tariff.h"
 

@@ -9,7 +9,7 @@
 
 #include "annotator/host_matcher.h"
 #include "hosttable/host_table.h"
-#include "tests/fuzz_check.h"
+#include "testing/fuzz_check.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "annotator/annotate_line.h"
 #include "annotator/billing.h"
 #include "annotator/show_line.h"
-#include "hosttable/durable_file.h"
+#include "files/durable_file.h"
 
 void TakeCall(RatemarkRun& run, DurableFile& copy) {
   // Zero bytes after the text: annotating relies on them.

@@ -27,9 +27,9 @@
 #include "console/console.h"
 #include "console/screen_text.h"
 #include "console/sjis.h"
-#include "hosttable/durable_file.h"
-#include "hosttable/number_text.h"
-#include "hosttable/text_builder.h"
+#include "files/durable_file.h"
+#include "text/number_text.h"
+#include "text/text_builder.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "annotator/ratemark.h"
 #include "console/console.h"
-#include "hosttable/failure_report.h"
-#include "hosttable/program_info.h"
+#include "program/failure_report.h"
+#include "program/program_info.h"
 #include "signals/interrupt.h"
 
 namespace {

@@ -18,11 +18,11 @@
 #include "annotator/ratemark_texts.h"
 #include "annotator/summary.h"
 #include "console/console.h"
-#include "hosttable/case_blind_name.h"
-#include "hosttable/durable_file.h"
-#include "hosttable/failure_report.h"
-#include "hosttable/replace_target.h"
-#include "hosttable/text_reader.h"
+#include "files/case_blind_name.h"
+#include "files/durable_file.h"
+#include "program/failure_report.h"
+#include "files/replace_target.h"
+#include "files/text_reader.h"
 #include "signals/interrupt.h"
 
 namespace {

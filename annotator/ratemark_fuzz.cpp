@@ -17,8 +17,8 @@
 #include "annotator/ratemark.h"
 #include "annotator/ratemark_run.h"
 #include "console/sjis.h"
-#include "tests/fuzz_check.h"
-#include "tests/fuzz_files.h"
+#include "testing/fuzz_check.h"
+#include "testing/fuzz_files.h"
 
 namespace {
 

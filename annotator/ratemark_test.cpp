@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "hosttable/failure_report.h"
+#include "program/failure_report.h"
 
 namespace {
 

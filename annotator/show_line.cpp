@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "annotator/ratemark_texts.h"
-#include "hosttable/text_builder.h"
+#include "text/text_builder.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "console/input_charset.h"
 #include "console/key_codes.h"
 #include "console/key_decoder.h"
-#include "tests/fuzz_check.h"
+#include "testing/fuzz_check.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "console/screen_ops.h"
 #include "console/screen_writer.h"
 #include "console/sjis.h"
-#include "tests/fuzz_check.h"
+#include "testing/fuzz_check.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "console/screen_ops.h"
 #include "console/screen_writer.h"
 #include "console/test_terminal.h"
-#include "tests/fuzz_check.h"
+#include "testing/fuzz_check.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "editor/center_name.h"
 #include "editor/host_file.h"
-#include "hosttable/text_reader.h"
+#include "files/text_reader.h"
 
 namespace {
 

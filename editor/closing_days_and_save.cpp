@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "editor/editor_texts.h"
 #include "editor/host_file.h"
-#include "hosttable/failure_report.h"
+#include "program/failure_report.h"
 #include "signals/interrupt.h"
 #include "editor/main_screen.h"
 #include "console/sjis.h"

@@ -15,7 +15,7 @@
 #include "editor/main_screen.h"
 #include "console/sjis.h"
 #include "editor/test_screen_map.h"
-#include "hosttable/failure_report.h"
+#include "program/failure_report.h"
 
 namespace {
 

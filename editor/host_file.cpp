@@ -7,10 +7,10 @@
 
 #include <cerrno>
 
-#include "hosttable/durable_file.h"
+#include "files/durable_file.h"
 #include "hosttable/host_lines.h"
-#include "hosttable/replace_target.h"
-#include "hosttable/text_reader.h"
+#include "files/replace_target.h"
+#include "files/text_reader.h"
 #include "signals/interrupt.h"
 
 namespace {

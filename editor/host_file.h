@@ -3,7 +3,7 @@
 #pragma once
 
 #include "editor/editor_state.h"
-#include "hosttable/file_result.h"
+#include "files/file_result.h"
 
 // Every row: empty name, empty codes, carrier "ＮＴＴ".
 void FillDefaultRows(EditorState& editor);

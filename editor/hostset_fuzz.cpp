@@ -23,8 +23,8 @@
 #include "console/sjis.h"
 #include "editor/editor_state.h"
 #include "editor/run_editor.h"
-#include "tests/fuzz_check.h"
-#include "tests/fuzz_files.h"
+#include "testing/fuzz_check.h"
+#include "testing/fuzz_files.h"
 
 namespace {
 

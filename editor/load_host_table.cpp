@@ -9,9 +9,9 @@
 #include "editor/auto_index.h"
 #include "editor/host_file.h"
 #include "editor/host_paths.h"
-#include "hosttable/case_blind_name.h"
-#include "hosttable/failure_report.h"
-#include "hosttable/file_result.h"
+#include "files/case_blind_name.h"
+#include "program/failure_report.h"
+#include "files/file_result.h"
 
 namespace {
 

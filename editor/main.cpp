@@ -3,8 +3,8 @@
 #include "editor/editor_state.h"
 #include "editor/run_editor.h"
 #include "editor/screen_fit.h"
-#include "hosttable/failure_report.h"
-#include "hosttable/program_info.h"
+#include "program/failure_report.h"
+#include "program/program_info.h"
 #include "signals/interrupt.h"
 
 namespace {

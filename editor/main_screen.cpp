@@ -9,7 +9,7 @@
 #include "editor/editor_texts.h"
 #include "editor/seconds_choice.h"
 #include "console/sjis.h"
-#include "hosttable/text_builder.h"
+#include "text/text_builder.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "editor/main_screen.h"
 #include "editor/save_directory.h"
 #include "editor/screen_fit.h"
-#include "hosttable/text_builder.h"
+#include "text/text_builder.h"
 #include "signals/interrupt.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "console/console.h"
 #include "editor/test_screen_map.h"
-#include "hosttable/failure_report.h"
+#include "program/failure_report.h"
 
 namespace {
 

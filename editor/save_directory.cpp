@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "hosttable/failure_report.h"
+#include "program/failure_report.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "editor/seconds_choice.h"
 #include "editor/test_screen_map.h"
 #include "hosttable/host_table.h"
-#include "hosttable/number_text.h"
+#include "text/number_text.h"
 
 namespace {
 

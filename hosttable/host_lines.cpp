@@ -2,8 +2,8 @@
 // included, as the old readers counted them.
 #include "hosttable/host_lines.h"
 
-#include "hosttable/durable_file.h"
-#include "hosttable/text_reader.h"
+#include "files/durable_file.h"
+#include "files/text_reader.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "hosttable/file_result.h"
+#include "files/file_result.h"
 
 class DurableFile;
 class TextReader;

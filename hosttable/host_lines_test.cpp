@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "hosttable/durable_file.h"
-#include "hosttable/text_reader.h"
+#include "files/durable_file.h"
+#include "files/text_reader.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "hosttable/number_text.h"
+#include "text/number_text.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "hosttable/host_table.h"
-#include "hosttable/number_text.h"
-#include "hosttable/text_reader.h"
-#include "tests/fuzz_check.h"
-#include "tests/fuzz_files.h"
+#include "text/number_text.h"
+#include "files/text_reader.h"
+#include "testing/fuzz_check.h"
+#include "testing/fuzz_files.h"
 
 namespace {
 

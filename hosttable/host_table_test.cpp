@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "hosttable/text_reader.h"
+#include "files/text_reader.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <limits>
 #include <string>
 
-#include "hosttable/number_text.h"
-#include "tests/fuzz_check.h"
+#include "text/number_text.h"
+#include "testing/fuzz_check.h"
 
 namespace {
 

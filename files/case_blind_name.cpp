@@ -1,4 +1,4 @@
-#include "hosttable/case_blind_name.h"
+#include "files/case_blind_name.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

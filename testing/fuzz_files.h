@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "tests/fuzz_check.h"
+#include "testing/fuzz_check.h"
 
 inline std::string& ScratchDirectory() {
   static std::string path;

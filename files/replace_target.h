@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "hosttable/file_result.h"
+#include "files/file_result.h"
 
 struct ReplaceTarget {
   std::string path;       // the file to replace

@@ -1,7 +1,7 @@
 // Lenient number reading over counted byte ranges; offsets count from 0.
 // std::from_chars does the float rounding: it is locale-free, needs no
 // zero-terminated copy and rounds as strtof does.
-#include "hosttable/number_text.h"
+#include "text/number_text.h"
 
 #include <charconv>
 #include <cstdint>

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "hosttable/file_result.h"
+#include "files/file_result.h"
 
 class DurableFile {
  public:

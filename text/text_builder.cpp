@@ -1,4 +1,4 @@
-#include "hosttable/text_builder.h"
+#include "text/text_builder.h"
 
 #include <cstring>
 

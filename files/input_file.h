@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-#include "hosttable/file_result.h"
+#include "files/file_result.h"
 
 class InputFile {
  public:

@@ -1,6 +1,6 @@
 // Buffered DOS-style text reading from an InputFile. Positions
 // are byte offsets from 0 into the fixed buffer.
-#include "hosttable/text_reader.h"
+#include "files/text_reader.h"
 
 namespace {
 

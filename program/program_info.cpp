@@ -1,4 +1,4 @@
-#include "hosttable/program_info.h"
+#include "program/program_info.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "hosttable/failure_report.h"
+#include "program/failure_report.h"
 
 std::optional<ProgramInfo> RequestedInfo(int argc, const char* const* argv, std::string_view usage,
                                          std::string_view version) {

@@ -1,7 +1,7 @@
 // O_NONBLOCK stays on: a FIFO read without a writer would say "end" at
 // once, so reads of anything but a regular file come only after the wait
 // says there is something, and EAGAIN sends them back to it.
-#include "hosttable/input_file.h"
+#include "files/input_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "hosttable/replace_target.h"
+#include "files/replace_target.h"
 
 #include <sys/stat.h>
 

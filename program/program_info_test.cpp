@@ -1,4 +1,4 @@
-#include "hosttable/program_info.h"
+#include "program/program_info.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "hosttable/failure_report.h"
+#include "program/failure_report.h"
 
 #include <locale.h>
 #include <string.h>

@@ -1,4 +1,4 @@
-#include "hosttable/durable_file.h"
+#include "files/durable_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "hosttable/durable_file.h"
+#include "files/durable_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "hosttable/text_reader.h"
+#include "files/text_reader.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

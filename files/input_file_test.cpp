@@ -1,4 +1,4 @@
-#include "hosttable/input_file.h"
+#include "files/input_file.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

@@ -6,8 +6,8 @@
 
 #include <cstddef>
 
-#include "hosttable/file_result.h"
-#include "hosttable/input_file.h"
+#include "files/file_result.h"
+#include "files/input_file.h"
 
 class TextReader {
  public:
