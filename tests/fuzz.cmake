@@ -38,7 +38,7 @@ function(ratemark_fuzz_targets library)
   foreach(source ${sources})
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} ${source})
-    target_link_libraries(${name} PRIVATE ${library})
+    target_link_libraries(${name} PRIVATE ${library} testing)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     # A whole hostset run ends in exit() when its keys run out: that target
     # wraps exit() to come back from it.

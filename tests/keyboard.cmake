@@ -4,7 +4,6 @@ add_executable(key_echo key_echo.cpp)
 target_link_libraries(key_echo PRIVATE console)
 
 add_library(tmux_harness STATIC tmux_harness.cpp)
-target_include_directories(tmux_harness PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(tmux_harness PUBLIC e2e_support)
 
 ratemark_e2e_test(keyboard_tmux_test LINKS tmux_harness)
