@@ -32,6 +32,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -173,6 +174,9 @@ void NoticeResize(ConsoleState& console) {
   if (console.tooSmall && console.screen.opened) ShowTooSmallNotice(console);
 }
 
+void PrepareAbruptReset(const ConsoleState& console);
+void SetAbruptReset(const std::string& reset);
+
 void Present(ConsoleState& console) {
   console.output.clear();
   if (console.hasShown) {
@@ -186,6 +190,7 @@ void Present(ConsoleState& console) {
   console.dirty = false;
   console.lastFrameMs = NowMs();
   WriteAll(STDOUT_FILENO, console.output);
+  PrepareAbruptReset(console);
 }
 
 void ResumeAfterStop(ConsoleState& console) {
@@ -225,6 +230,7 @@ void StopForShell(ConsoleState& console) {
     RestoreTerminalInput();
   }
   console.away = true;
+  SetAbruptReset("");  // the terminal is the shell's until the program is back
   StopProcess();
   ResumeAfterStop(console);
 }
@@ -257,24 +263,37 @@ void WriteScreenText(ConsoleState& console) {
 }
 
 // What a signal that ends the program at once still puts right: the input
-// modes, and on a live terminal the colours and the cursor. Set once before
-// the handler can run, read only by it.
-char abruptReset[256];
-size_t abruptResetLength = 0;
+// modes, and on a live terminal the colours, the cursor, and its place
+// below the screen as the last frame left it. Two buffers: the handler
+// reads the one abruptCurrent names, and only the other is ever written.
+char abruptReset[2][1024];
+size_t abruptResetLength[2] = {0, 0};
+volatile std::sig_atomic_t abruptCurrent = 0;
 
 void RestoreTerminalAbruptly() {
   RestoreTerminalInput();
-  if (abruptResetLength > 0 && write(STDOUT_FILENO, abruptReset, abruptResetLength) < 0) return;
+  const int current = abruptCurrent;
+  if (abruptResetLength[current] > 0 && write(STDOUT_FILENO, abruptReset[current], abruptResetLength[current]) < 0) return;
+}
+
+void SetAbruptReset(const std::string& reset) {
+  const int next = 1 - abruptCurrent;
+  if (reset.size() > sizeof abruptReset[next]) return;
+  reset.copy(abruptReset[next], reset.size());
+  abruptResetLength[next] = reset.size();
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  abruptCurrent = next;
+}
+
+// After each frame: what the terminal needs should the program end now.
+void PrepareAbruptReset(const ConsoleState& console) {
+  std::string reset = console.caps.sgr0 + console.caps.cnorm;
+  AppendLeavingPlace(console, reset);
+  SetAbruptReset(reset);
 }
 
 void PrepareAbruptEnd(const ConsoleState& console) {
-  if (console.mode == ConsoleMode::LiveTerminal) {
-    const std::string reset = console.caps.sgr0 + console.caps.cnorm;
-    if (reset.size() <= sizeof abruptReset) {
-      reset.copy(abruptReset, reset.size());
-      abruptResetLength = reset.size();
-    }
-  }
+  if (console.mode == ConsoleMode::LiveTerminal) SetAbruptReset(console.caps.sgr0 + console.caps.cnorm);
   AtAbruptEnd(RestoreTerminalAbruptly);
 }
 
@@ -359,6 +378,7 @@ void EndConsole() {
       break;
   }
   RestoreTerminalInput();
+  SetAbruptReset("");
   console.mode = ConsoleMode::MemoryOnly;  // what comes after stays in memory
 }
 

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hosttable/file_refusals.h"
+
 namespace {
 
 struct Reports {
@@ -22,7 +24,7 @@ Reports& State() {
   return *reports;
 }
 
-constexpr std::string_view kActions[] = {"read", "write", "replace"};
+constexpr std::string_view kActions[] = {"read", "write", "replace", "create"};
 
 std::string WorkingDirectory() {
   char directory[PATH_MAX];
@@ -101,7 +103,7 @@ void StartFailureReports(std::string_view program) {
 
 void ReportFileFailure(FileAction action, std::string_view path, int error) {
   Reports& reports = State();
-  reports.queued += FailureLine(reports.program, action, path, std::strerror(error));
+  reports.queued += FailureLine(reports.program, action, path, ReasonText(error, reports.program));
 }
 
 void ReportNameCandidates(std::string_view path, const std::vector<std::string>& candidates) {
