@@ -45,6 +45,9 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 pid_t StartProgram(const std::string& program, const std::vector<std::string>& args,
                    const std::string& dir, int& outputFd);
 ProgramResult FinishProgram(pid_t child, int outputFd);
+// The same, with `inChild` run in the child before exec.
+pid_t StartProgramWith(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& dir, int& outputFd, const std::function<void()>& inChild);
 
 // Whether process `pid` runs `name` (past its exec, not the test's fork
 // before it) and has a handler of its own for signal `number`.
