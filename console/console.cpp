@@ -76,6 +76,7 @@ struct ConsoleState {
   TerminalSize size{0, 0};     // the window's, on a terminal
   bool tooSmall = false;       // a live window made smaller than the screen
   bool away = false;           // stopped, and not yet back in the foreground
+  int64_t lastForegroundLookMs = 0;  // while away and running in the background
   OutputCharset charset;
   std::string output;          // reused for every write
   Keyboard keyboard;
@@ -127,6 +128,11 @@ int64_t NowMs() {
 }
 
 bool DrawsLive(const ConsoleState& console) {
+  return console.mode == ConsoleMode::LiveTerminal && console.screen.opened && !console.tooSmall && !console.away;
+}
+
+// What DrawsLive would say once the program is back in the foreground.
+bool DrawsLiveOnceBack(const ConsoleState& console) {
   return console.mode == ConsoleMode::LiveTerminal && console.screen.opened && !console.tooSmall;
 }
 
@@ -193,10 +199,9 @@ void Present(ConsoleState& console) {
   PrepareAbruptReset(console);
 }
 
-void ResumeAfterStop(ConsoleState& console) {
-  TakeContinued();
-  WaitForForeground(TerminalFd());
-  if (!InForeground(TerminalFd())) return;  // an interrupt came first: the program ends
+// Back in the foreground: the modes are taken again and the screen drawn
+// whole.
+void TakeTerminalBack(ConsoleState& console) {
   console.away = false;
   // Echo first, as at the start: it saves the echo the shell had.
   const bool live = console.mode == ConsoleMode::LiveTerminal;
@@ -214,6 +219,33 @@ void ResumeAfterStop(ConsoleState& console) {
   } else {
     Present(console);
   }
+}
+
+// Continued in the background (bg), a program goes on with its work and
+// leaves the terminal alone; the screen comes back once it is in the
+// foreground again (LookForForeground, or before a key is read).
+void ResumeAfterStop(ConsoleState& console) {
+  TakeContinued();
+  if (InForeground(TerminalFd())) TakeTerminalBack(console);
+}
+
+// A job brought to the foreground while it runs hears nothing of it (the
+// shell sends SIGCONT only to a stopped job): a program at work looks now
+// and then, at most every tenth of a second, from its console calls.
+void LookForForeground(ConsoleState& console) {
+  constexpr int64_t kLookIntervalMs = 100;
+  if (!console.away || StopOrContinuePending()) return;
+  const int64_t now = NowMs();
+  if (now - console.lastForegroundLookMs < kLookIntervalMs) return;
+  console.lastForegroundLookMs = now;
+  if (InForeground(TerminalFd())) TakeTerminalBack(console);
+}
+
+// Before a key is awaited: keys come only in the foreground.
+void WaitForTheForeground(ConsoleState& console) {
+  if (!console.away) return;
+  WaitForForeground(TerminalFd());
+  if (InForeground(TerminalFd())) TakeTerminalBack(console);
 }
 
 // The shell gets its terminal as it gave it, the prompt below the screen.
@@ -239,6 +271,7 @@ void StopForShell(ConsoleState& console) {
 void Attend(ConsoleState& console) {
   if (TakeStopRequest()) StopForShell(console);
   if (TakeContinued()) ResumeAfterStop(console);
+  LookForForeground(console);
   NoticeResize(console);
 }
 
@@ -348,9 +381,23 @@ ConsoleTerminal FoundTerminal() {
 
 void EndConsole() {
   ConsoleState& console = Console();
-  // Ended while stopped or in the background after a stop: the terminal is
-  // the shell's, its modes already put back.
-  if (console.away && isatty(STDOUT_FILENO) != 0) console.mode = ConsoleMode::MemoryOnly;
+  // Ended in the background after a stop: the terminal's modes are the
+  // shell's already. The last screen is drawn whole all the same, unless a
+  // signal ended the run: at once where the terminal lets a background job
+  // write, and where it does not (stty tostop) the terminal stops the job
+  // at the first write (SIGTTOU) until the shell brings it to the
+  // foreground, a wait that costs nothing.
+  if (console.away && InForeground(TerminalFd())) TakeTerminalBack(console);
+  if (console.away && isatty(STDOUT_FILENO) != 0) {
+    if (PendingSignal() == 0 && DrawsLiveOnceBack(console)) {
+      console.hasShown = false;
+      Present(console);
+      console.output = console.caps.sgr0 + console.caps.cnorm;
+      AppendLeavingPlace(console, console.output);
+      WriteAll(STDOUT_FILENO, console.output);
+    }
+    console.mode = ConsoleMode::MemoryOnly;
+  }
   switch (console.mode) {
     case ConsoleMode::MemoryOnly:
       break;
@@ -507,6 +554,7 @@ DecodedKey NextConsoleKey() {
   KeyboardEvent event;
   do {
     Attend(console);
+    WaitForTheForeground(console);
     WaitForRoom(console);
     event = console.keyboard.Next(ShowBeforeWaiting);
     if (event.kind == KeyboardEventKind::Stop) StopForShell(console);

@@ -302,6 +302,49 @@ TEST_F(WindowTmux, RatemarkStopsWithTheShellsModesAndComesBackWhole) {
   ExpectShellModes(dir.Read("modes.txt"));
 }
 
+// Ctrl-Z, then bg: the run goes on with its files in the background. Where
+// the terminal lets background jobs write, its last screen comes at once;
+// with stty tostop, once fg brings it back.
+TEST_F(WindowTmux, RatemarkGoesOnInTheBackground) {
+  for (const bool tostop : {false, true}) {
+    SCOPED_TRACE(tostop ? "tostop" : "-tostop");
+    TempDir here;
+    here.Write("HOST.DAT", HostDat({{"PC-VAN", "90", "ＮＴＴ", ""}}, "20", ""));
+    const std::string log = CallsAt({"96/07/22 14:00:00", "96/07/25 14:00:00"}, 150000);
+    here.Write("ACCESS.LOG", log);
+    TmuxSession tmux(here.Path(),
+                     std::string(tostop ? "stty tostop\n" : "") + "set -m\n" + kRatemark +
+                         "\nbg\necho IN-BACKGROUND\nwhile [ ! -e go ]; do sleep 0.1; done\nfg || wait",
+                     "stty -a > modes.txt");
+    ASSERT_TRUE(tmux.Started());
+    ASSERT_TRUE(WaitForName(here, "ACCESS.TEL"));
+    const pid_t program = tmux.Program();  // ratemark: stty has ended by now
+    {
+      Freezer frozen(program);
+      ASSERT_TRUE(frozen.Holding());
+      ASSERT_TRUE(frozen.StepUntil([&] { return tmux.Capture().find("1996年 7月22日") != std::string::npos; }))
+          << tmux.Capture();
+      tmux.SendKeys({"C-z"});
+      ASSERT_TRUE(WaitForPending(program, SIGTSTP));
+    }
+    ASSERT_TRUE(tmux.WaitForText("IN-BACKGROUND")) << tmux.Capture();
+    // The files are done without fg.
+    for (int waited = 0; here.Exists("ACCESS.TEL") && waited < 20000; ++waited) usleep(1000);
+    EXPECT_FALSE(here.Exists("ACCESS.TEL"));
+    EXPECT_NE(here.Read("ACCESS.LOG").substr(0, 80), log.substr(0, 80)) << "priced";
+    if (tostop) {
+      EXPECT_EQ(tmux.WaitForExit(300), -1) << "waits to draw";
+      EXPECT_EQ(tmux.Capture().find("合計"), std::string::npos) << tmux.Capture();
+    } else {
+      EXPECT_TRUE(tmux.WaitForText("合計")) << tmux.Capture();
+    }
+    here.Write("go", "");
+    EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.Capture();
+    EXPECT_NE(tmux.Capture().find("合計"), std::string::npos) << tmux.Capture();
+    ExpectShellModes(here.Read("modes.txt"));
+  }
+}
+
 // Too small, the window names the size needed and keys wait; large
 // enough again, it is drawn whole and the waiting key has its effect.
 TEST_F(WindowTmux, AWindowTooSmallShowsANoticeAndKeysWait) {
