@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/ratemark_fixtures.h"
 
@@ -150,11 +151,16 @@ TEST(RatemarkFaults, AnEndlessLineEndsAtTheFirstFailedWrite) {
   EXPECT_EQ(st.st_size, 64 << 20);
 }
 
-// These end the run at once: the copy is removed, the log kept, and the
-// parent sees the signal itself.
+// Every signal whose default ends the process, 1 to 31 (but SIGKILL) and
+// SIGRTMIN to SIGRTMAX, the crash signals sent by kill(2): the run ends at
+// once, the copy is removed, the log kept, and the parent sees the signal
+// itself (INT, TERM and HUP: their exit codes, ASignalEndsTheRunAndKeepsTheLog).
 TEST(RatemarkFaults, AnAbruptSignalRemovesTheCopyAndIsRaisedAgain) {
-  const std::string log = LongLog();
-  for (int sig : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR, SIGSYS, SIGIO}) {
+  const std::string log = LongLog(100000);
+  std::vector<int> numbers = {SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS,   SIGFPE,   SIGUSR1, SIGSEGV,
+                              SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS};
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) numbers.push_back(number);
+  for (int sig : numbers) {
     SCOPED_TRACE(sig);
     TempDir dir;
     dir.Write("HOST.DAT", UnmatchedHostDat());
