@@ -46,7 +46,7 @@ TEST(SignalsTmux, CtrlBackslashLeavesRatemarksTerminalAsTheShellHadIt) {
   ASSERT_TRUE(tmux.Started());
   // Held as soon as its copy is there, early in the run.
   pid_t program = -1;
-  for (int tries = 0; program <= 0 && tries < 10000; ++tries) program = tmux.Program();  // the same before and after its exec
+  for (int tries = 0; program <= 0 && tries < 10000; ++tries) program = tmux.Program();  // the same after its exec
   ASSERT_TRUE(WaitForName(dir, "ACCESS.TEL"));
   {
     Freezer frozen(program);

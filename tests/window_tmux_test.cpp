@@ -86,6 +86,16 @@ bool WaitForTextGone(const TmuxSession& tmux, const std::string& text) {
   return false;
 }
 
+// Holds the run still until its screen shows `text`, then types Ctrl-Z in
+// its terminal: the stop comes in the middle of the run.
+void CtrlZOnceShown(const TmuxSession& tmux, pid_t program, const std::string& text) {
+  Freezer frozen(program);
+  ASSERT_TRUE(frozen.Holding());
+  ASSERT_TRUE(frozen.StepUntil([&] { return tmux.Capture().find(text) != std::string::npos; })) << tmux.Capture();
+  tmux.SendKeys({"C-z"});
+  ASSERT_TRUE(WaitForPending(program, SIGTSTP));
+}
+
 class WindowTmux : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -270,16 +280,9 @@ TEST_F(WindowTmux, RatemarkStopsWithTheShellsModesAndComesBackWhole) {
   ASSERT_TRUE(tmux.Started());
   // Held as soon as its copy is there, early in the run.
   pid_t program = -1;
-  for (int tries = 0; program <= 0 && tries < 10000; ++tries) program = tmux.Program();  // the same before and after its exec
+  for (int tries = 0; program <= 0 && tries < 10000; ++tries) program = tmux.Program();  // the same after its exec
   ASSERT_TRUE(WaitForName(dir, "ACCESS.TEL"));
-  {
-    Freezer frozen(program);
-    ASSERT_TRUE(frozen.Holding());
-    ASSERT_TRUE(frozen.StepUntil([&] { return tmux.Capture().find("1996年 7月22日") != std::string::npos; }))
-        << tmux.Capture();
-    tmux.SendKeys({"C-z"});
-    ASSERT_TRUE(WaitForPending(program, SIGTSTP));
-  }
+  ASSERT_NO_FATAL_FAILURE(CtrlZOnceShown(tmux, program, "1996年 7月22日"));
   ASSERT_TRUE(tmux.WaitForText("STOPPED-HERE")) << tmux.Capture();
   const std::string stopped = tmux.Capture();
   EXPECT_GT(LineWith(stopped, "STOPPED-HERE"), LineWith(stopped, "1996年 7月")) << stopped;
@@ -319,14 +322,7 @@ TEST_F(WindowTmux, RatemarkGoesOnInTheBackground) {
     ASSERT_TRUE(tmux.Started());
     ASSERT_TRUE(WaitForName(here, "ACCESS.TEL"));
     const pid_t program = tmux.Program();  // ratemark: stty has ended by now
-    {
-      Freezer frozen(program);
-      ASSERT_TRUE(frozen.Holding());
-      ASSERT_TRUE(frozen.StepUntil([&] { return tmux.Capture().find("1996年 7月22日") != std::string::npos; }))
-          << tmux.Capture();
-      tmux.SendKeys({"C-z"});
-      ASSERT_TRUE(WaitForPending(program, SIGTSTP));
-    }
+    ASSERT_NO_FATAL_FAILURE(CtrlZOnceShown(tmux, program, "1996年 7月22日"));
     ASSERT_TRUE(tmux.WaitForText("IN-BACKGROUND")) << tmux.Capture();
     // The files are done without fg.
     for (int waited = 0; here.Exists("ACCESS.TEL") && waited < 20000; ++waited) usleep(1000);
