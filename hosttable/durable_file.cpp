@@ -1,9 +1,11 @@
 #include "hosttable/durable_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -24,18 +26,23 @@ FileResult DurableFile::Create(const char* path, mode_t mode) {
   used_ = 0;
   synced_ = false;
   lock_.Release();
+  // The file's name and its removal at an abrupt end come in one step: a
+  // signal that comes between them waits until both are done.
+  sigset_t every;
+  sigset_t before;
+  sigfillset(&every);
+  pthread_sigmask(SIG_BLOCK, &every, &before);
   if (FileResult created = CreateLockedFile(path, mode, fd_); !created.Ok()) {
     error_ = created.error;
-    return Result();
-  }
-  if (FileResult held = lock_.Hold(fd_); !held.Ok()) {
+  } else if (FileResult held = lock_.Hold(fd_); !held.Ok()) {
     error_ = held.error;
     close(fd_);
     fd_ = -1;
     unlink(path);
-    return Result();
+  } else {
+    RemoveOnAbruptEnd(path);
   }
-  RemoveOnAbruptEnd(path);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return Result();
 }
 
