@@ -313,15 +313,16 @@ TEST_F(WindowTmux, RatemarkGoesOnInTheBackground) {
     SCOPED_TRACE(tostop ? "tostop" : "-tostop");
     TempDir here;
     here.Write("HOST.DAT", HostDat({{"PC-VAN", "90", "ＮＴＴ", ""}}, "20", ""));
-    const std::string log = CallsAt({"96/07/22 14:00:00", "96/07/25 14:00:00"}, 150000);
+    const std::string log = CallsAt({"96/07/22 14:00:00", "96/07/25 14:00:00"}, 250000);
     here.Write("ACCESS.LOG", log);
     TmuxSession tmux(here.Path(),
                      std::string(tostop ? "stty tostop\n" : "") + "set -m\n" + kRatemark +
                          "\nbg\necho IN-BACKGROUND\nwhile [ ! -e go ]; do sleep 0.1; done\nfg || wait",
                      "stty -a > modes.txt");
     ASSERT_TRUE(tmux.Started());
+    const pid_t program = tmux.ProgramWithHandler("ratemark", SIGTSTP);  // not stty before it
+    ASSERT_GT(program, 0);
     ASSERT_TRUE(WaitForName(here, "ACCESS.TEL"));
-    const pid_t program = tmux.Program();  // ratemark: stty has ended by now
     ASSERT_NO_FATAL_FAILURE(CtrlZOnceShown(tmux, program, "1996年 7月22日"));
     ASSERT_TRUE(tmux.WaitForText("IN-BACKGROUND")) << tmux.Capture();
     // The files are done without fg.
