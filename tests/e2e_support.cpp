@@ -267,3 +267,30 @@ void Freezer::LetGo() {
   if (holding_) ptrace(PTRACE_DETACH, pid_, nullptr, nullptr);
   holding_ = false;
 }
+
+// A process of no descendant line: a child's child whose parent has gone.
+bool MayHoldOthers() {
+  int ready[2];
+  if (pipe(ready) != 0) return false;
+  const pid_t middle = fork();
+  if (middle == 0) {
+    const pid_t orphan = fork();
+    if (orphan == 0) {
+      close(ready[0]);
+      sleep(5);
+      _exit(0);
+    }
+    if (write(ready[1], &orphan, sizeof orphan) != sizeof orphan) _exit(1);
+    _exit(0);
+  }
+  close(ready[1]);
+  pid_t orphan = -1;
+  const bool known = read(ready[0], &orphan, sizeof orphan) == sizeof orphan;
+  close(ready[0]);
+  waitpid(middle, nullptr, 0);
+  if (!known || orphan <= 0) return false;
+  const bool allowed = ptrace(PTRACE_SEIZE, orphan, nullptr, nullptr) == 0;
+  if (allowed) ptrace(PTRACE_DETACH, orphan, nullptr, nullptr);
+  kill(orphan, SIGKILL);
+  return allowed;
+}

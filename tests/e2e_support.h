@@ -80,6 +80,10 @@ bool WaitForPending(pid_t pid, int number, int timeoutMs = 20000);
 // stop (a ptrace stop, not a job-control one): signals sent to it meanwhile
 // wait, and are delivered as usual once it is let go. Job-control signals
 // are not lost as they would be by SIGSTOP and SIGCONT.
+// Whether this process may hold a process that is not its own descendant,
+// as a Freezer holds a program run by tmux (Yama's ptrace_scope may forbid it).
+bool MayHoldOthers();
+
 class Freezer {
  public:
   explicit Freezer(pid_t pid);  // holds it at once

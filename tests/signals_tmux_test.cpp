@@ -36,6 +36,7 @@ void ExpectShellModes(const std::string& modes) {
 // copy removed, and the shell gets its terminal back as it was.
 TEST(SignalsTmux, CtrlBackslashLeavesRatemarksTerminalAsTheShellHadIt) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  if (!MayHoldOthers()) GTEST_SKIP() << "ptrace of another's process is not permitted here (Yama ptrace_scope)";
   TempDir dir;
   dir.Write("HOST.DAT", HostDat({{"PC-VAN", "90", "ＮＴＴ", ""}}, "20", ""));
   // The header changes halfway, and a frame shows it then.

@@ -273,6 +273,7 @@ TEST_F(WindowTmux, HostsetContinuedInTheBackgroundWaitsForTheForeground) {
 // The log is long, and the run held still (Freezer) until its screen
 // shows, so the stop comes in the middle of the run.
 TEST_F(WindowTmux, RatemarkStopsWithTheShellsModesAndComesBackWhole) {
+  if (!MayHoldOthers()) GTEST_SKIP() << "ptrace of another's process is not permitted here (Yama ptrace_scope)";
   dir.Write("HOST.DAT", HostDat({{"PC-VAN", "90", "ＮＴＴ", ""}}, "20", ""));
   const std::string log = CallsAt({"96/07/22 14:00:00", "96/07/25 14:00:00"}, 150000);
   dir.Write("ACCESS.LOG", log);
@@ -309,6 +310,7 @@ TEST_F(WindowTmux, RatemarkStopsWithTheShellsModesAndComesBackWhole) {
 // the terminal lets background jobs write, its last screen comes at once;
 // with stty tostop, once fg brings it back.
 TEST_F(WindowTmux, RatemarkGoesOnInTheBackground) {
+  if (!MayHoldOthers()) GTEST_SKIP() << "ptrace of another's process is not permitted here (Yama ptrace_scope)";
   for (const bool tostop : {false, true}) {
     SCOPED_TRACE(tostop ? "tostop" : "-tostop");
     TempDir here;
