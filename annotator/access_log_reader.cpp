@@ -8,9 +8,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "annotator/ratemark_run.h"
 #include "files/durable_file.h"
 #include "signals/interrupt.h"
-#include "annotator/ratemark_run.h"
+#include "signals/stop_signals.h"
 
 namespace {
 
@@ -56,6 +57,9 @@ AccessLogReader::Status AccessLogReader::Fill(InputFile::Wait wait) {
     if (ctrlZ_ != kNone) ctrlZ_ -= start_;
     start_ = 0;
   }
+  // A read of a regular file never waits, so a stop asked for is heeded
+  // here, a buffer at a time.
+  if (wait == InputFile::Wait::ForBytesOrStop && StopOrContinuePending()) return Status::Woken;
   size_t filledFrom = end_;
   size_t room = kBufferSize - end_;
   if (limit_ != kNone) room = read_ < limit_ ? std::min(room, limit_ - read_) : 0;
@@ -86,10 +90,6 @@ AccessLogReader::Status AccessLogReader::Ensure(size_t count, InputFile::Wait wa
 
 // A line of 79 text bytes and its CR LF is 81 raw bytes; one more decides.
 constexpr size_t kLineLookahead = kLineLimit + 3;
-
-bool AccessLogReader::NextLineMayWait() const {
-  return file_.MayBlock() && end_ - start_ < kLineLookahead && !eof_;
-}
 
 AccessLogReader::Status AccessLogReader::NextLine(char* text, size_t& length) {
   Status status = Ensure(kLineLookahead, InputFile::Wait::ForBytesOrStop);

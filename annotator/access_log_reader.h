@@ -47,8 +47,6 @@ class AccessLogReader {
   // the bytes after the text there may be overwritten too).
   // Woken leaves the log where it was.
   Status NextLine(char* text, size_t& length);
-  // Whether NextLine may wait for a writer first (a FIFO that is slow).
-  bool NextLineMayWait() const;
   // After LongLine: copies the line's text, without its line end.
   Status CopyLongLine(DurableFile& out);
   // After EmptyLine or CtrlZ, and from then on: copies the rest of the file

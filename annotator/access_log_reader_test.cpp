@@ -1,6 +1,7 @@
 #include "annotator/access_log_reader.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -148,9 +149,14 @@ TEST_F(AccessLogReaderTest, WhatFollowsTheTextIsKeptButALoneEndMark) {
   }
 }
 
-// /dev/zero is one endless line: the copy must stop at its first failed
-// write, and at a pending signal, instead of reading on.
+// A log of one line of 4 MB of zero bytes: the copy must stop at its first
+// failed write, and at a pending signal, instead of reading on.
 TEST_F(AccessLogReaderTest, AnEndlessLineStopsAtAFailedWriteAndAtASignal) {
+  unlink(log.c_str());
+  const int endless = open(log.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(endless, 0);
+  ASSERT_EQ(ftruncate(endless, 4 << 20), 0);
+  close(endless);
   for (const bool signalled : {false, true}) {
     SCOPED_TRACE(signalled ? "signal" : "file too large");
     std::fflush(nullptr);
@@ -160,7 +166,7 @@ TEST_F(AccessLogReaderTest, AnEndlessLineStopsAtAFailedWriteAndAtASignal) {
       struct rlimit limit = {1 << 20, 1 << 20};
       if (!signalled && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
       AccessLogReader reader;
-      if (!reader.Open("/dev/zero").Ok()) _exit(11);
+      if (!reader.Open(log.c_str()).Ok()) _exit(11);
       DurableFile copy;
       if (!copy.Create(copyPath.c_str(), 0644).Ok()) _exit(12);
       char text[80];

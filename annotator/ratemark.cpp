@@ -21,7 +21,10 @@
 #include "files/case_blind_name.h"
 #include "files/durable_file.h"
 #include "program/failure_report.h"
+#include "files/file_refusals.h"
+#include "files/plain_file.h"
 #include "files/replace_target.h"
+#include "files/run_lock.h"
 #include "files/text_reader.h"
 #include "signals/interrupt.h"
 
@@ -99,8 +102,6 @@ Status RunLineLoop(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
   if (log.CopyingRest()) return log.CopyRest(copy);
   for (;;) {
     if (PendingSignal() != 0) return Status::Interrupted;
-    // A log that grows as it is read shows each call as it comes.
-    if (log.NextLineMayWait()) RefreshScreen();
     Status status = log.NextLine(run.lineBuffer, run.lineLength);
     switch (status) {
       case Status::Line:
@@ -162,6 +163,21 @@ int Interrupted(DurableFile& copy) {
   return 128 + PendingSignal();
 }
 
+// The log is held for the whole run (run_lock.h), and only as the file
+// that ACCESS.LOG names once held: a run that ended meanwhile may have put
+// a new log in the place of the one opened, which is then opened again.
+FileResult OpenHeldLog(const char* path, AccessLogReader& log, RunLock& lock, struct stat& logStat) {
+  constexpr int kTries = 3;
+  for (int tries = 0; tries < kTries; ++tries) {
+    if (FileResult opened = log.Open(path); !opened.Ok()) return opened;
+    if (fstat(log.Descriptor(), &logStat) != 0) return FileResult::FromErrno();
+    lock.Release();
+    if (FileResult held = lock.Hold(log.Descriptor()); !held.Ok()) return held;
+    if (StillNames(path, log.Descriptor())) return {};
+  }
+  return {kInUseByAnotherRun};
+}
+
 int ProcessLog(RatemarkRun& run, const FixedToday* today) {
   if (!FindName(kLogFile, run.logFileName)) return ShowFailure(Texts().accessLogUnreadable);
   SetName(run.copyFileName, InCaseOf(run.logFileName, kCopyFile));
@@ -172,14 +188,21 @@ int ProcessLog(RatemarkRun& run, const FixedToday* today) {
     return Fail(Texts().accessLogUnreadable, FileAction::Read, run.logFileName, found);
   const std::string copyPath = target.directory + run.copyFileName;
   AccessLogReader log;
-  if (FileResult opened = log.Open(target.path.c_str()); !opened.Ok())
-    return Fail(Texts().accessLogUnreadable, FileAction::Read, run.logFileName, opened);
+  RunLock lock;
   struct stat logStat{};
-  if (fstat(log.Descriptor(), &logStat) != 0)
-    return Fail(Texts().accessLogUnreadable, FileAction::Read, run.logFileName, FileResult::FromErrno());
+  if (FileResult opened = OpenHeldLog(target.path.c_str(), log, lock, logStat); !opened.Ok()) {
+    if (opened.error == kInUseByAnotherRun)
+      return Fail(Texts().accessTelUnwritable, FileAction::Create, copyPath.c_str(), opened);
+    return Fail(Texts().accessLogUnreadable, FileAction::Read, run.logFileName, opened);
+  }
+  if (FileResult replaceable = CheckReplaceable(target.path.c_str()); !replaceable.Ok())
+    return Fail(Texts().accessTelUnwritable, FileAction::Replace, run.logFileName, replaceable);
   DurableFile copy;
-  if (FileResult created = copy.Create(copyPath.c_str(), logStat); !created.Ok())
-    return Fail(Texts().accessTelUnwritable, FileAction::Write, run.copyFileName, created);
+  if (FileResult created = copy.Create(copyPath.c_str(), logStat); !created.Ok()) {
+    const bool another = created.error == kInUseByAnotherRun;
+    return Fail(Texts().accessTelUnwritable, another ? FileAction::Create : FileAction::Write,
+                another ? copyPath.c_str() : run.copyFileName, created);
+  }
   OpenScreen();
   ClearScreen();
   ShowCursor(0);

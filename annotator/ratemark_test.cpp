@@ -59,7 +59,7 @@ TEST_F(RatemarkFailureTest, EachFailureQueuesItsFileAndWhy) {
     const char* line;
   } cases[] = {
       {"no HOST.DAT", [] {}, ": cannot read HOST.DAT in DIR: No such file or directory\n"},
-      {"HOST.DAT a directory", [] { mkdir("host.dat", 0755); }, ": cannot read host.dat in DIR: Is a directory\n"},
+      {"HOST.DAT a directory", [] { mkdir("host.dat", 0755); }, ": cannot read host.dat in DIR: not a regular file\n"},
       {"two host tables",
        [] {
          Write("host.dat", "");
@@ -72,7 +72,7 @@ TEST_F(RatemarkFailureTest, EachFailureQueuesItsFileAndWhy) {
          Write("HOST.DAT", "");
          mkdir("ACCESS.LOG", 0755);
        },
-       ": cannot read ACCESS.LOG in DIR: Is a directory\n"},
+       ": cannot read ACCESS.LOG in DIR: not a regular file\n"},
       {"two logs",
        [] {
          Write("HOST.DAT", "");

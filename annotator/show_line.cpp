@@ -47,8 +47,10 @@ bool PlainShape(int16_t year, int16_t month, int16_t day) {
 // only the last needs writing, when the screen is next looked at.
 void ShowDateHeader(RatemarkRun& run) {
   if (run.headerShown && run.headerYear == run.callYear && run.headerMonth == run.callMonth &&
-      run.headerDay == run.callDay)
+      run.headerDay == run.callDay) {
+    ShowDueFrame();  // a header put off stays put off only until a frame is due
     return;
+  }
   bool now = !PlainShape(run.callYear, run.callMonth, run.callDay) ||
              (run.headerShown && !PlainShape(run.headerYear, run.headerMonth, run.headerDay));
   // Written at once, it is preceded by any header still deferred.

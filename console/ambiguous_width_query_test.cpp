@@ -169,9 +169,10 @@ TEST(AmbiguousWidthQuestion, NotAskedOverKeysTypedAheadNorWithoutAWayToAsk) {
   EXPECT_EQ(asked.question, "");
 }
 
-// A program that reads no keys, on a terminal that answers only after the
-// wait: the answer, come before the end, does not stay for the shell.
-TEST(AmbiguousWidthQuestion, LateAnswerDoesNotReachTheShellAfterAProgramWithoutKeys) {
+// A program that reads keys but ends before it reads one, on a terminal
+// that answers only after the wait: the answer, come before the end, does
+// not stay for the shell.
+TEST(AmbiguousWidthQuestion, LateAnswerDoesNotReachTheShellAfterAProgramThatReadNoKey) {
   if (!TerminfoKnowsXterm()) GTEST_SKIP() << "terminfo has no xterm entry";
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_TRUE(master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0);
@@ -192,7 +193,7 @@ TEST(AmbiguousWidthQuestion, LateAnswerDoesNotReachTheShellAfterAProgramWithoutK
     dup2(terminal, STDOUT_FILENO);
     setenv("LC_ALL", "C", 1);
     setenv("TERM", "xterm", 1);
-    StartConsole();
+    StartConsole(kScreenRows, ConsoleInput::Keys);
     OpenScreen();
     Print("drawn");
     RefreshScreen();

@@ -36,6 +36,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -82,6 +83,7 @@ struct ConsoleState {
   TerminalSize size{0, 0};     // the window's, on a terminal
   bool tooSmall = false;       // a live window made smaller than the screen
   bool away = false;           // stopped, and not yet back in the foreground
+  int64_t lastForegroundLookMs = 0;  // while away and running in the background
   OutputCharset charset;
   std::string output;          // reused for every write
   Keyboard keyboard;
@@ -90,6 +92,7 @@ struct ConsoleState {
   void (*deferredWork)(void*) = nullptr;  // see DeferScreenWork
   void* deferredContext = nullptr;
   PendingLines pending;        // printed, not yet in the screen's cells
+  bool readsKeys = false;      // the program reads keys (StartConsole)
   bool widthAsked = false;     // the terminal was asked how wide it draws ambiguous glyphs
   std::string typedAhead;      // keys that came with its answer, for the keyboard
   bool answerOwed = false;     // asked, and no answer yet
@@ -138,6 +141,11 @@ int64_t NowMs() {
 }
 
 bool DrawsLive(const ConsoleState& console) {
+  return console.mode == ConsoleMode::LiveTerminal && console.screen.opened && !console.tooSmall && !console.away;
+}
+
+// What DrawsLive would say once the program is back in the foreground.
+bool DrawsLiveOnceBack(const ConsoleState& console) {
   return console.mode == ConsoleMode::LiveTerminal && console.screen.opened && !console.tooSmall;
 }
 
@@ -185,6 +193,9 @@ void NoticeResize(ConsoleState& console) {
   if (console.tooSmall && console.screen.opened) ShowTooSmallNotice(console);
 }
 
+void PrepareAbruptReset(const ConsoleState& console);
+void SetAbruptReset(const std::string& reset);
+
 void Present(ConsoleState& console) {
   console.pending.Flush(console.screen);
   console.output.clear();
@@ -199,12 +210,12 @@ void Present(ConsoleState& console) {
   console.dirty = false;
   console.lastFrameMs = NowMs();
   WriteAll(STDOUT_FILENO, console.output);
+  PrepareAbruptReset(console);
 }
 
-void ResumeAfterStop(ConsoleState& console) {
-  TakeContinued();
-  WaitForForeground(TerminalFd());
-  if (!InForeground(TerminalFd())) return;  // an interrupt came first: the program ends
+// Back in the foreground: the modes are taken again and the screen drawn
+// whole.
+void TakeTerminalBack(ConsoleState& console) {
   console.away = false;
   // Echo first, as at the start: it saves the echo the shell had.
   const bool live = console.mode == ConsoleMode::LiveTerminal;
@@ -236,6 +247,33 @@ void Repaint(ConsoleState& console) {
   Present(console);
 }
 
+// Continued in the background (bg), a program goes on with its work and
+// leaves the terminal alone; the screen comes back once it is in the
+// foreground again (LookForForeground, or before a key is read).
+void ResumeAfterStop(ConsoleState& console) {
+  TakeContinued();
+  if (InForeground(TerminalFd())) TakeTerminalBack(console);
+}
+
+// A job brought to the foreground while it runs hears nothing of it (the
+// shell sends SIGCONT only to a stopped job): a program at work looks now
+// and then, at most every tenth of a second, from its console calls.
+void LookForForeground(ConsoleState& console) {
+  constexpr int64_t kLookIntervalMs = 100;
+  if (!console.away || StopOrContinuePending()) return;
+  const int64_t now = NowMs();
+  if (now - console.lastForegroundLookMs < kLookIntervalMs) return;
+  console.lastForegroundLookMs = now;
+  if (InForeground(TerminalFd())) TakeTerminalBack(console);
+}
+
+// Before a key is awaited: keys come only in the foreground.
+void WaitForTheForeground(ConsoleState& console) {
+  if (!console.away) return;
+  WaitForForeground(TerminalFd());
+  if (InForeground(TerminalFd())) TakeTerminalBack(console);
+}
+
 // The shell gets its terminal as it gave it, the prompt below the screen.
 void StopForShell(ConsoleState& console) {
   console.pending.Flush(console.screen);
@@ -251,6 +289,7 @@ void StopForShell(ConsoleState& console) {
     RestoreTerminalInput();
   }
   console.away = true;
+  SetAbruptReset("");  // the terminal is the shell's until the program is back
   StopProcess();
   ResumeAfterStop(console);
 }
@@ -259,6 +298,7 @@ void StopForShell(ConsoleState& console) {
 void Attend(ConsoleState& console) {
   if (TakeStopRequest()) StopForShell(console);
   if (TakeContinued()) ResumeAfterStop(console);
+  LookForForeground(console);
   NoticeResize(console);
 }
 
@@ -284,24 +324,37 @@ void WriteScreenText(ConsoleState& console) {
 }
 
 // What a signal that ends the program at once still puts right: the input
-// modes, and on a live terminal the colours and the cursor. Set once before
-// the handler can run, read only by it.
-char abruptReset[256];
-size_t abruptResetLength = 0;
+// modes, and on a live terminal the colours, the cursor, and its place
+// below the screen as the last frame left it. Two buffers: the handler
+// reads the one abruptCurrent names, and only the other is ever written.
+char abruptReset[2][1024];
+size_t abruptResetLength[2] = {0, 0};
+volatile std::sig_atomic_t abruptCurrent = 0;
 
 void RestoreTerminalAbruptly() {
   RestoreTerminalInput();
-  if (abruptResetLength > 0 && write(STDOUT_FILENO, abruptReset, abruptResetLength) < 0) return;
+  const int current = abruptCurrent;
+  if (abruptResetLength[current] > 0 && write(STDOUT_FILENO, abruptReset[current], abruptResetLength[current]) < 0) return;
+}
+
+void SetAbruptReset(const std::string& reset) {
+  const int next = 1 - abruptCurrent;
+  if (reset.size() > sizeof abruptReset[next]) return;
+  reset.copy(abruptReset[next], reset.size());
+  abruptResetLength[next] = reset.size();
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  abruptCurrent = next;
+}
+
+// After each frame: what the terminal needs should the program end now.
+void PrepareAbruptReset(const ConsoleState& console) {
+  std::string reset = console.caps.sgr0 + console.caps.cnorm;
+  AppendLeavingPlace(console, reset);
+  SetAbruptReset(reset);
 }
 
 void PrepareAbruptEnd(const ConsoleState& console) {
-  if (console.mode == ConsoleMode::LiveTerminal) {
-    const std::string reset = console.caps.sgr0 + console.caps.cnorm;
-    if (reset.size() <= sizeof abruptReset) {
-      reset.copy(abruptReset, reset.size());
-      abruptResetLength = reset.size();
-    }
-  }
+  if (console.mode == ConsoleMode::LiveTerminal) SetAbruptReset(console.caps.sgr0 + console.caps.cnorm);
   AtAbruptEnd(RestoreTerminalAbruptly);
 }
 
@@ -315,7 +368,7 @@ bool SameTerminal(int fdA, int fdB) {
 // once: only where the answer comes on the keyboard, and from the
 // foreground, which alone may read it.
 void AskAmbiguousWidthOnce(ConsoleState& console) {
-  if (console.widthAsked || console.mode != ConsoleMode::LiveTerminal) return;
+  if (!console.readsKeys || console.widthAsked || console.mode != ConsoleMode::LiveTerminal) return;
   console.widthAsked = true;
   if (isatty(STDIN_FILENO) == 0 || !SameTerminal(STDIN_FILENO, STDOUT_FILENO)) return;
   if (!InForeground(STDIN_FILENO)) return;
@@ -349,11 +402,12 @@ void WriteNothingLiveReason() {
 
 }  // namespace
 
-void StartConsole(int smallestRows) {
+void StartConsole(int smallestRows, ConsoleInput input) {
   ConsoleState& console = Console();
   if (console.started) return;
   console.started = true;
   console.smallestRows = smallestRows;
+  console.readsKeys = input == ConsoleInput::Keys;
   std::setlocale(LC_CTYPE, "");
   console.charset = OutputCharset::FromLocale();
   console.mode = TerminalMode(console);
@@ -377,9 +431,23 @@ ConsoleTerminal FoundTerminal() {
 
 void EndConsole() {
   ConsoleState& console = Console();
-  // Ended while stopped or in the background after a stop: the terminal is
-  // the shell's, its modes already put back.
-  if (console.away && isatty(STDOUT_FILENO) != 0) console.mode = ConsoleMode::MemoryOnly;
+  // Ended in the background after a stop: the terminal's modes are the
+  // shell's already. The last screen is drawn whole all the same, unless a
+  // signal ended the run: at once where the terminal lets a background job
+  // write, and where it does not (stty tostop) the terminal stops the job
+  // at the first write (SIGTTOU) until the shell brings it to the
+  // foreground, a wait that costs nothing.
+  if (console.away && InForeground(TerminalFd())) TakeTerminalBack(console);
+  if (console.away && isatty(STDOUT_FILENO) != 0) {
+    if (PendingSignal() == 0 && DrawsLiveOnceBack(console)) {
+      console.hasShown = false;
+      Present(console);
+      console.output = console.caps.sgr0 + console.caps.cnorm;
+      AppendLeavingPlace(console, console.output);
+      WriteAll(STDOUT_FILENO, console.output);
+    }
+    console.mode = ConsoleMode::MemoryOnly;
+  }
   switch (console.mode) {
     case ConsoleMode::MemoryOnly:
       break;
@@ -409,6 +477,7 @@ void EndConsole() {
       break;
   }
   RestoreTerminalInput();
+  SetAbruptReset("");
   console.mode = ConsoleMode::MemoryOnly;  // what comes after stays in memory
 }
 
@@ -549,6 +618,7 @@ DecodedKey NextConsoleKey() {
   KeyboardEvent event;
   do {
     Attend(console);
+    WaitForTheForeground(console);
     WaitForRoom(console);
     event = console.keyboard.Next(ShowBeforeWaiting);
     if (event.kind == KeyboardEventKind::Stop) StopForShell(console);

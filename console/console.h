@@ -19,7 +19,11 @@
 // Keys come from standard input from then on, and a stop (SIGTSTP, Ctrl-Z)
 // and continue are taken care of. Before this is called (as in unit tests)
 // the screen lives in memory only and keys come from SetTestInput.
-void StartConsole(int smallestRows = kScreenRows);
+// Only a program that reads keys asks the terminal how wide it draws
+// ambiguous glyphs: the answer comes on the keyboard, and a program that
+// never reads it would take keys typed for the shell with it.
+enum class ConsoleInput { None, Keys };
+void StartConsole(int smallestRows = kScreenRows, ConsoleInput input = ConsoleInput::None);
 
 // What StartConsole found on standard output.
 struct ConsoleTerminal {

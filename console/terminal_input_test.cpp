@@ -346,6 +346,7 @@ TEST_F(TerminalInput, TypedKeysAreNotEchoedOnALiveScreenAndStayForTheShell) {
     EXPECT_TRUE(SameModes(run.after, run.before)) << c.name;
     EXPECT_EQ(run.output.find("typed"), std::string::npos) << c.name;
     EXPECT_EQ(run.queued, "early\ntyped\n") << c.name;
+    EXPECT_EQ(run.output.find("\x1b[6n"), std::string::npos) << c.name << ": a program without keys asks nothing";
     TestTerminal terminal;
     terminal.Feed(run.output.substr(run.output.find("\x1b")));  // after the echo of "early"
     EXPECT_EQ(terminal.Row(1), c.end == LiveEnd::Signal ? "working" : "working done") << c.name;

@@ -9,6 +9,7 @@
 
 #include "files/durable_file.h"
 #include "hosttable/host_lines.h"
+#include "files/plain_file.h"
 #include "files/replace_target.h"
 #include "files/text_reader.h"
 #include "signals/interrupt.h"
@@ -71,6 +72,7 @@ FileResult WriteHostFile(const char* path, const EditorState& editor) {
   if (FileResult found = FindReplaceTarget(path, target); !found.Ok()) return found;
   if (target.path.size() >= PATH_MAX) return {ENAMETOOLONG};
   const std::string temporary = target.path + kTemporarySuffix;
+  if (FileResult replaceable = CheckReplaceable(target.path.c_str()); !replaceable.Ok()) return replaceable;
 
   DurableFile file;
   if (FileResult created = CreateBeside(file, temporary.c_str(), target.path.c_str()); !created.Ok()) return created;

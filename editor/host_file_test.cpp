@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "console/sjis.h"
+#include "files/file_refusals.h"
+#include "files/run_lock.h"
 
 namespace {
 
@@ -127,8 +130,11 @@ TEST_F(HostFileTest, ShortFilesGiveTheDefaultRowForEveryMissingField) {
 
 TEST_F(HostFileTest, AFileThatCannotBeReadIsReported) {
   EXPECT_EQ(ReadHostFile(path.c_str(), editor).error, ENOENT);
+  ASSERT_EQ(symlink("/proc/self/mem", path.c_str()), 0);
+  EXPECT_EQ(ReadHostFile(path.c_str(), editor).error, EIO);  // opens, but cannot be read
+  ASSERT_EQ(unlink(path.c_str()), 0);
   ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
-  EXPECT_EQ(ReadHostFile(path.c_str(), editor).error, EISDIR);  // opens, but cannot be read
+  EXPECT_EQ(ReadHostFile(path.c_str(), editor).error, kNotRegularFile);
 }
 
 class WriteHostFileTest : public HostFileTest {
@@ -210,9 +216,71 @@ TEST_F(WriteHostFileTest, ALinkedTableStaysALinkAndALeftoverCopyIsNoObstacle) {
   // A link to what is no regular file is left as it is.
   ASSERT_EQ(unlink(path.c_str()), 0);
   ASSERT_EQ(symlink("zqt", path.c_str()), 0);
-  EXPECT_EQ(WriteHostFile(path.c_str(), editor).error, EISDIR);
+  EXPECT_EQ(WriteHostFile(path.c_str(), editor).error, kNotRegularFile);
   ASSERT_EQ(lstat(path.c_str(), &status), 0);
   EXPECT_TRUE(S_ISLNK(status.st_mode));
+}
+
+// Without the owner's write bit the table is not replaced, even for root,
+// whom the system would let write it.
+TEST_F(WriteHostFileTest, AReadOnlyTableStaysAsItIs) {
+  WriteFile("HOST.DAT", "the table of yesterday\r\n");
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  EXPECT_EQ(WriteHostFile(path.c_str(), editor).error, kReadOnlyFile);
+  EXPECT_EQ(ReadFile("HOST.DAT"), "the table of yesterday\r\n");
+  EXPECT_NE(access((path + ".tmp").c_str(), F_OK), 0);
+}
+
+// A save in progress holds its copy: another save leaves it alone and says
+// why; once the holder is gone the copy is a leftover like any other.
+TEST_F(WriteHostFileTest, ACopyHeldByAnotherSaveIsLeftAlone) {
+  WriteFile("HOST.DAT", "the table of yesterday\r\n");
+  int held = -1;
+  ASSERT_TRUE(CreateLockedFile((path + ".tmp").c_str(), 0644, held).Ok());
+  ASSERT_EQ(write(held, "theirs", 6), 6);
+  EXPECT_EQ(WriteHostFile(path.c_str(), editor).error, kInUseByAnotherRun);
+  EXPECT_EQ(ReadFile("HOST.DAT"), "the table of yesterday\r\n");
+  EXPECT_EQ(ReadFile("HOST.DAT.tmp"), "theirs");
+  close(held);
+  EXPECT_EQ(WriteHostFile(path.c_str(), editor).error, 0);
+  EXPECT_EQ(ReadFile("HOST.DAT"), Expected());
+  EXPECT_NE(access((path + ".tmp").c_str(), F_OK), 0);
+}
+
+// Two saves at the same moment, 60 times: each saves whole or fails for
+// the other, and the table is one whole table at every moment.
+TEST_F(WriteHostFileTest, SavesAtTheSameMomentEachSaveWholeOrSayWhy) {
+  WriteFile("HOST.DAT", Expected());
+  int saved = 0;
+  int refused = 0;
+  for (int round = 0; round < 60; ++round) {
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t savers[2];
+    for (pid_t& saver : savers) {
+      saver = fork();
+      if (saver == 0) {
+        char byte;
+        close(go[1]);
+        if (read(go[0], &byte, 1) != 0) _exit(3);
+        const int error = WriteHostFile(path.c_str(), editor).error;
+        _exit(error == 0 ? 0 : error == kInUseByAnotherRun ? 1 : 2);
+      }
+    }
+    close(go[0]);
+    close(go[1]);  // both start now
+    for (const pid_t saver : savers) {
+      int status = 0;
+      ASSERT_EQ(waitpid(saver, &status, 0), saver);
+      ASSERT_TRUE(WIFEXITED(status));
+      ASSERT_LT(WEXITSTATUS(status), 2) << "round " << round;
+      (WEXITSTATUS(status) == 0 ? saved : refused) += 1;
+    }
+    ASSERT_EQ(ReadFile("HOST.DAT"), Expected()) << "round " << round;
+    ASSERT_NE(access((path + ".tmp").c_str(), F_OK), 0) << "round " << round;
+  }
+  EXPECT_GE(saved, 60);
+  EXPECT_EQ(saved + refused, 120);
 }
 
 }  // namespace

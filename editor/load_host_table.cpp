@@ -1,8 +1,6 @@
 #include "editor/load_host_table.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -11,38 +9,32 @@
 #include "editor/host_paths.h"
 #include "files/case_blind_name.h"
 #include "program/failure_report.h"
+#include "files/file_refusals.h"
 #include "files/file_result.h"
+#include "files/plain_file.h"
 
 namespace {
 
 constexpr const char* kHostFile = "HOST.DAT";
 constexpr const char* kIndexFile = "ZQT_AUTO.IDX";
 
-enum class FileState { Missing, Regular, Other };
+enum class FileState { Missing, Regular, Refused, Other };
 
 struct Probed {
   FileState state;
-  int error;  // why a Other cannot be read
+  int error;  // why a Refused or Other cannot be read
 };
 
-// Other: there is something by that name that cannot be read as a file,
-// or whether there is cannot be told.
+// Refused: no regular file, or a link that may not be followed
+// (plain_file.h); Other: there is something by that name that cannot be
+// read, or whether there is cannot be told.
 Probed Probe(const char* path) {
-  // Non-blocking, so a FIFO in the way cannot hang the start.
-  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    const int error = FileResult::FromErrno().error;
-    return {error == ENOENT || error == ENOTDIR ? FileState::Missing : FileState::Other, error};
-  }
   struct stat status{};
-  if (fstat(fd, &status) != 0) {
-    const int error = FileResult::FromErrno().error;
-    close(fd);
-    return {FileState::Other, error};
-  }
-  close(fd);
-  if (S_ISREG(status.st_mode)) return {FileState::Regular, 0};
-  return {FileState::Other, S_ISDIR(status.st_mode) ? EISDIR : EINVAL};
+  const FileResult found = FindPlainFile(path, status);
+  if (found.Ok()) return {FileState::Regular, 0};
+  if (found.error == ENOENT || found.error == ENOTDIR) return {FileState::Missing, found.error};
+  if (found.error == kNotRegularFile || found.error == kUntrustedLink) return {FileState::Refused, found.error};
+  return {FileState::Other, found.error};
 }
 
 // An index that cannot be read counts as missing; one that two names could
@@ -54,7 +46,9 @@ LoadResult LoadIndex(std::string_view argument, char (&indexPath)[PATH_MAX], Edi
     return LoadResult::AmbiguousName;
   }
   (void)BuildHostPath(argument, indexName.name, indexPath);
-  if (Probe(indexPath).state != FileState::Regular || !ImportAutoIndex(indexPath, editor)) FillDefaultRows(editor);
+  const Probed index = Probe(indexPath);
+  if (index.state == FileState::Refused) ReportFileFailure(FileAction::Read, indexPath, index.error);
+  if (index.state != FileState::Regular || !ImportAutoIndex(indexPath, editor)) FillDefaultRows(editor);
   return LoadResult::Loaded;
 }
 
@@ -89,6 +83,9 @@ LoadResult LoadHostTable(EditorState& editor, int argc, char** argv) {
     case FileState::Other:
       editor.hostFileError = hostFile.error;
       break;
+    case FileState::Refused:
+      ReportFileFailure(FileAction::Read, editor.savePath, hostFile.error);
+      [[fallthrough]];  // on to the index, as for a missing file
     case FileState::Missing:
       // Saved as HOST.DAT when none was read.
       (void)BuildHostPath(argument, kHostFile, editor.savePath);

@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "console/sjis.h"
+#include "editor/host_file.h"
+#include "program/failure_report.h"
+#include "files/file_refusals.h"
 
 namespace {
 
@@ -125,10 +128,37 @@ TEST_F(LoadHostTableTest, AnIndexThatCannotBeReadCountsAsMissing) {
 // Starting empty would overwrite the real table at the next save.
 TEST_F(LoadHostTableTest, AHostDatThatCannotBeReadStopsTheStart) {
   Write("ZQT_AUTO.IDX", Index("FROM INDEX"));
-  ASSERT_EQ(mkdir("HOST.DAT", 0755), 0);
+  ASSERT_EQ(symlink("/proc/self/mem", "HOST.DAT"), 0);
   EXPECT_EQ(Load({}), LoadResult::HostFileUnreadable);
   EXPECT_EQ(std::string(editor.savePath), "HOST.DAT");
-  EXPECT_EQ(editor.hostFileError, EISDIR);
+  EXPECT_EQ(editor.hostFileError, EIO);
+}
+
+// What is no regular file is passed over, as a missing file is, and said so;
+// the save refuses to put a file in its place.
+TEST_F(LoadHostTableTest, WhatIsNoRegularFileIsPassedOverForTheNextChoice) {
+  for (const bool index : {false, true}) {
+    SCOPED_TRACE(index ? "ZQT_AUTO.IDX" : "HOST.DAT");
+    ASSERT_EQ(std::system("rm -rf ./*"), 0);
+    if (index) {
+      ASSERT_EQ(mkfifo("ZQT_AUTO.IDX", 0644), 0);
+    } else {
+      Write("ZQT_AUTO.IDX", Index("FROM INDEX"));
+      ASSERT_EQ(mkfifo("HOST.DAT", 0644), 0);
+    }
+    TakeFailureReports();
+    ASSERT_EQ(Load({}), LoadResult::Loaded);
+    EXPECT_STREQ(editor.hostTable[0].centerName, index ? "" : "FROM INDEX");
+    EXPECT_EQ(editor.hostFileError, 0);
+    const std::string name = index ? "ZQT_AUTO.IDX" : "HOST.DAT";
+    EXPECT_NE(TakeFailureReports().find(": cannot read " + name + " in "), std::string::npos);
+  }
+  EXPECT_EQ(WriteHostFile("HOST.DAT", editor).error, 0);  // the index was the FIFO
+  ASSERT_EQ(std::system("rm -f HOST.DAT && mkfifo HOST.DAT"), 0);
+  EXPECT_EQ(WriteHostFile("HOST.DAT", editor).error, kNotRegularFile);
+  struct stat status{};
+  ASSERT_EQ(lstat("HOST.DAT", &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
 TEST_F(LoadHostTableTest, AHostDatWithoutReadPermissionStopsTheStart) {

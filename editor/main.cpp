@@ -59,6 +59,6 @@ int main(int argc, char** argv) {
   }
   InstallSignalPolicy();
   StartFailureReports("hostset");  // before the console, so its lines come after the console's end
-  StartConsole(kEditorRows);
+  StartConsole(kEditorRows, ConsoleInput::Keys);
   return RunEditor(editor, argc, argv);
 }

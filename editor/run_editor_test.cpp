@@ -86,11 +86,11 @@ TEST_F(RunEditorTest, InMemoryATerminalOnStandardInputIsNoHindrance) {
 
 // Nothing is drawn and nothing written when the table cannot be read.
 TEST_F(RunEditorTest, AnUnreadableHostDatEndsTheRunAtOnce) {
-  ASSERT_EQ(mkdir((dir + "/HOST.DAT").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("/proc/self/mem", (dir + "/HOST.DAT").c_str()), 0);  // its start cannot be read
   const ScreenModel before = CurrentScreen();
   TakeFailureReports();
   EXPECT_EQ(Run(dir + "/"), 1);
-  EXPECT_EQ(TakeFailureReports(), ": cannot read HOST.DAT in " + dir + ": Is a directory\n");
+  EXPECT_EQ(TakeFailureReports(), ": cannot read HOST.DAT in " + dir + ": Input/output error\n");
   EXPECT_TRUE(CurrentScreen() == before);
 }
 

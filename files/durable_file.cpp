@@ -1,12 +1,15 @@
 #include "files/durable_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
+#include "files/file_refusals.h"
 #include "signals/interrupt.h"
 
 DurableFile::~DurableFile() {
@@ -24,16 +27,24 @@ FileResult DurableFile::Create(const char* path, mode_t mode) {
   written_ = 0;
   writebackFrom_ = 0;
   synced_ = false;
-  if (unlink(path) != 0 && errno != ENOENT) {
-    NoteFailure();
-    return Result();
-  }
-  fd_ = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-  if (fd_ < 0) {
-    NoteFailure();
+  lock_.Release();
+  // The file's name and its removal at an abrupt end come in one step: a
+  // signal that comes between them waits until both are done.
+  sigset_t every;
+  sigset_t before;
+  sigfillset(&every);
+  pthread_sigmask(SIG_BLOCK, &every, &before);
+  if (FileResult created = CreateLockedFile(path, mode, fd_); !created.Ok()) {
+    error_ = created.error;
+  } else if (FileResult held = lock_.Hold(fd_); !held.Ok()) {
+    error_ = held.error;
+    close(fd_);
+    fd_ = -1;
+    unlink(path);
   } else {
     RemoveOnAbruptEnd(path);
   }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return Result();
 }
 
@@ -45,13 +56,16 @@ FileResult DurableFile::Create(const char* path, const struct stat& replaced) {
 // The owner first: a change of owner clears the set-ID bits that the mode
 // then puts back. A user who may not give the file away still keeps the
 // group where it is one of theirs; beyond that the system says no, and the
-// copy stays the user's.
+// copy stays the user's. A set-ID bit is kept only with the owner or group
+// it was for: a copy that runs as its maker would give what was not there.
 void DurableFile::KeepAttributes(const struct stat& replaced) {
+  mode_t mode = replaced.st_mode & 07777;
   if (fchown(fd_, replaced.st_uid, replaced.st_gid) != 0) {
-    static_cast<void>(fchown(fd_, static_cast<uid_t>(-1), replaced.st_gid));
+    mode &= ~S_ISUID;
+    if (fchown(fd_, static_cast<uid_t>(-1), replaced.st_gid) != 0) mode &= ~S_ISGID;
   }
   // The umask took bits from the mode given to open.
-  if (fchmod(fd_, replaced.st_mode & 07777) != 0) NoteFailure();
+  if (fchmod(fd_, mode) != 0) NoteFailure();
 }
 
 void DurableFile::Write(std::string_view bytes) {
@@ -104,6 +118,7 @@ FileResult DurableFile::Sync() {
 
 FileResult DurableFile::Replace(const char* target) {
   if (fd_ >= 0 || error_ != 0 || path_.empty()) return {error_ != 0 ? error_ : EBADF};
+  if (!StillNames(path_.c_str(), lock_.FirstHeld())) return {kCopyReplaced};
   const FileResult replaced = ReplaceFile(path_.c_str(), target);
   if (replaced.Ok()) {
     RemoveOnAbruptEnd(nullptr);
@@ -113,9 +128,9 @@ FileResult DurableFile::Replace(const char* target) {
 }
 
 void DurableFile::Abandon() {
+  if (!path_.empty() && StillNames(path_.c_str(), fd_ >= 0 ? fd_ : lock_.FirstHeld())) unlink(path_.c_str());
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
-  if (!path_.empty()) unlink(path_.c_str());
   path_.clear();
   RemoveOnAbruptEnd(nullptr);
 }

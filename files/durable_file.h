@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "files/file_result.h"
+#include "files/run_lock.h"
 
 class DurableFile {
  public:
@@ -21,8 +22,9 @@ class DurableFile {
   DurableFile(const DurableFile&) = delete;
   DurableFile& operator=(const DurableFile&) = delete;
 
-  // Removes a leftover file of that name and creates it anew, never
-  // following a link; a new file takes `mode` less the umask. Until it is
+  // Removes a leftover file of that name that no live process holds and
+  // creates it anew, never following a link, locked until the object ends
+  // (run_lock.h); a new file takes `mode` less the umask. Until it is
   // renamed or abandoned, a signal that ends the program at once removes it.
   FileResult Create(const char* path, mode_t mode);
   // The same for a copy that is to replace `replaced`: it takes that
@@ -50,9 +52,10 @@ class DurableFile {
   // Flushes and syncs, and stays open for more; a Finish with nothing
   // written since has no sync left to wait for.
   FileResult Sync();
-  // After Finish: renames the file over `target` in one step (ReplaceFile).
+  // After Finish: renames the file over `target` in one step (ReplaceFile),
+  // if its name still leads to the file created (kCopyReplaced if not).
   FileResult Replace(const char* target);
-  // Closes and removes the file.
+  // Closes the file and removes it, if its name still leads to it.
   void Abandon();
 
  private:
@@ -66,6 +69,7 @@ class DurableFile {
   int error_ = 0;  // errno of the first failure
   bool synced_ = false;  // all written so far is on disk
   std::string path_;
+  RunLock lock_;  // the file's, held until the end of the object
   size_t used_ = 0;
   static constexpr size_t kWritebackStretch = 4 * 1024 * 1024;
   size_t written_ = 0;        // bytes written to the file

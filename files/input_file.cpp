@@ -1,6 +1,5 @@
-// O_NONBLOCK stays on: a FIFO read without a writer would say "end" at
-// once, so reads of anything but a regular file come only after the wait
-// says there is something, and EAGAIN sends them back to it.
+// Only a regular file is opened (plain_file.h), so a read never waits for
+// bytes to come; a pending signal still stops it between reads.
 #include "files/input_file.h"
 
 #include <fcntl.h>
@@ -9,21 +8,14 @@
 
 #include <cerrno>
 
+#include "files/plain_file.h"
 #include "signals/interrupt.h"
-#include "signals/wait_to_read.h"
 
 FileResult InputFile::Open(const char* path) {
   Close();
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return FileResult::FromErrno();
-  struct stat status{};
-  if (fstat(fd, &status) != 0) {
-    const FileResult failed = FileResult::FromErrno();
-    ::close(fd);
-    return failed;
-  }
+  int fd = -1;
+  if (FileResult opened = OpenPlainFile(path, fd); !opened.Ok()) return opened;
   fd_ = fd;
-  mayBlock_ = !S_ISREG(status.st_mode);
   return {};
 }
 
@@ -38,22 +30,6 @@ ssize_t InputFile::Read(void* buffer, size_t size, Wait wait) {
     if (PendingSignal() != 0) {
       errno = EINTR;
       return -1;
-    }
-    if (mayBlock_) {
-      switch (WaitToRead(fd_, wait == Wait::No ? 0 : -1, wait == Wait::ForBytesOrStop)) {
-        case WaitResult::Ready:
-          break;
-        case WaitResult::TimedOut:
-          return 0;
-        case WaitResult::Stop:
-          errno = EINTR;
-          return -1;
-        case WaitResult::Signal:
-        case WaitResult::Woken:
-          continue;
-        case WaitResult::Failed:
-          return -1;
-      }
     }
     const ssize_t got = ::read(fd_, buffer, size);
     if (got >= 0) return got;

@@ -1,7 +1,7 @@
-// A file opened for reading so that no wait on it outlasts a pending
-// SIGINT, SIGTERM or SIGHUP: the open never blocks (a FIFO that no one
-// writes, a terminal line), and a read waits only in WaitToRead. A regular
-// file is read straight away, with one look at the pending signal per read.
+// A file of data opened for reading: only a regular file, reached by a
+// trusted link if by one (plain_file.h), so neither the open nor a read
+// blocks; a pending SIGINT, SIGTERM or SIGHUP stops the reading between
+// reads.
 #pragma once
 
 #include <sys/types.h>
@@ -21,11 +21,9 @@ class InputFile {
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   int Descriptor() const { return fd_; }
-  // Not a regular file: a read may wait for a writer.
-  bool MayBlock() const { return mayBlock_; }
 
-  // What a read does when the file has nothing yet (a FIFO whose writer is
-  // silent).
+  // What a read would do if the file had nothing yet; a regular file
+  // always has its bytes or its end, so none of them waits.
   enum class Wait {
     No,              // gives 0 at once, as if the file ended there
     ForBytes,        // waits for bytes or the end
@@ -39,5 +37,4 @@ class InputFile {
 
  private:
   int fd_ = -1;
-  bool mayBlock_ = false;  // not a regular file: wait before each read
 };

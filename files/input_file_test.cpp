@@ -2,60 +2,25 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <pthread.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
-#include <thread>
 
+#include "files/file_refusals.h"
 #include "signals/interrupt.h"
-#include "signals/stop_signals.h"
 
 namespace {
 
-class InputFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/input_file_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    fifo = dir + "/HOST.DAT";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-  }
-  void TearDown() override {
-    unlink(fifo.c_str());
-    rmdir(dir.c_str());
-  }
-  std::string dir, fifo;
-};
-
-// Writes "abc" into the FIFO after 100 ms, when the reader waits.
-std::thread WriteSoon(const std::string& fifo) {
-  return std::thread([fifo] {
-    usleep(100 * 1000);
-    const int fd = open(fifo.c_str(), O_WRONLY);
-    if (fd < 0) return;
-    if (write(fd, "abc", 3) != 3) return;
-    close(fd);
-  });
-}
-
-// Sends the signal to the calling thread after 100 ms, when it waits.
-std::thread SignalSoon(int number) {
-  const pthread_t reader = pthread_self();
-  return std::thread([reader, number] {
-    usleep(100 * 1000);
-    pthread_kill(reader, number);
-  });
-}
-
-// The signal flags stay set for the whole process, so these run in a
+// The signal flags stay set for the whole process, so this runs in a
 // child; its exit code.
 int InChild(const std::function<int()>& body) {
   std::fflush(nullptr);
@@ -66,58 +31,49 @@ int InChild(const std::function<int()>& body) {
   return WEXITSTATUS(status);
 }
 
-// A FIFO opened before any writer comes: the open returns at once, and the
-// read waits for the writer's bytes instead of taking "no writer" as the end.
-TEST_F(InputFileTest, AFifoIsReadAsTheWriterSendsIt) {
-  InputFile file;
-  ASSERT_TRUE(file.Open(fifo.c_str()).Ok());
-  char buffer[16];
-  EXPECT_EQ(file.Read(buffer, sizeof buffer, InputFile::Wait::No), 0) << "nothing yet, and no wait";
-  std::thread writer = WriteSoon(fifo);
-  EXPECT_EQ(file.Read(buffer, sizeof buffer), 3);
-  EXPECT_EQ(std::string(buffer, 3), "abc");
-  writer.join();
-  EXPECT_EQ(file.Read(buffer, sizeof buffer), 0) << "the writer has gone: the end";
+// A FIFO (with bytes waiting), a device, a directory and a socket are
+// refused before a byte is read, directly or through a link.
+TEST(InputFileTest, OnlyARegularFileOpens) {
+  char pattern[] = "/tmp/input_file_test.XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  const std::string fifo = dir + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  const int writer = open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, "abc", 3), 3);
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s/socket", dir.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(symlink("fifo", (dir + "/to-fifo").c_str()), 0);
+  for (const std::string& path : {fifo, dir + "/to-fifo", std::string("/dev/zero"), dir, dir + "/socket"}) {
+    SCOPED_TRACE(path);
+    InputFile file;
+    EXPECT_EQ(file.Open(path.c_str()).error, kNotRegularFile);
+    EXPECT_FALSE(file.IsOpen());
+  }
+  char buffer[4];
+  EXPECT_EQ(read(reader, buffer, sizeof buffer), 3) << "the FIFO's bytes are all still there";
+  close(reader);
+  close(writer);
+  close(listener);
+  InputFile missing;
+  EXPECT_EQ(missing.Open((dir + "/missing").c_str()).error, ENOENT);
+  ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
-TEST_F(InputFileTest, AWaitThatNoWriterEndsEndsOnASignal) {
-  EXPECT_EQ(InChild([this] {
+TEST(InputFileTest, APendingSignalStopsTheReading) {
+  EXPECT_EQ(InChild([] {
               InstallSignalPolicy();
-              InputFile file;
-              if (!file.Open(fifo.c_str()).Ok()) return 10;
-              std::thread interrupter = SignalSoon(SIGTERM);
-              char buffer[16];
-              const ssize_t got = file.Read(buffer, sizeof buffer);
-              const int error = errno;
-              interrupter.join();
-              if (got != -1 || error != EINTR) return 11;
-              // Pending now: a regular file is not read either.
               InputFile regular;
-              if (!regular.Open("/proc/self/exe").Ok()) return 12;
-              return regular.Read(buffer, sizeof buffer) == -1 && errno == EINTR ? 0 : 13;
-            }),
-            0);
-}
-
-// Only a caller that attends to stops has its wait ended by one; any
-// other waits on for its bytes, the stop still to be taken.
-TEST_F(InputFileTest, AStopEndsOnlyTheWaitThatAsksForIt) {
-  EXPECT_EQ(InChild([this] {
-              InstallStopHandlers();
-              InputFile file;
-              if (!file.Open(fifo.c_str()).Ok()) return 10;
-              std::thread stopper = SignalSoon(SIGTSTP);
+              if (!regular.Open("/proc/self/exe").Ok()) return 10;
               char buffer[16];
-              const ssize_t got = file.Read(buffer, sizeof buffer, InputFile::Wait::ForBytesOrStop);
-              const int error = errno;
-              stopper.join();
-              if (got != -1 || error != EINTR) return 11;
-              if (PendingSignal() != 0) return 12;
-              std::thread writer = WriteSoon(fifo);
-              const ssize_t bytes = file.Read(buffer, sizeof buffer, InputFile::Wait::ForBytes);
-              writer.join();
-              if (bytes != 3) return 13;
-              return TakeStopRequest() ? 0 : 14;
+              if (regular.Read(buffer, sizeof buffer) != 16) return 11;
+              raise(SIGTERM);
+              return regular.Read(buffer, sizeof buffer) == -1 && errno == EINTR ? 0 : 12;
             }),
             0);
 }

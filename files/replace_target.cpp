@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "files/plain_file.h"
+
 namespace {
 
 std::string DirectoryOf(const std::string& path) {
@@ -20,12 +22,11 @@ FileResult FindReplaceTarget(const char* path, ReplaceTarget& target) {
     target.directory = DirectoryOf(target.path);
     return {};
   }
+  if (FileResult found = FindPlainFile(path, status); !found.Ok()) return found;
   char* resolved = realpath(path, nullptr);
   if (resolved == nullptr) return FileResult::FromErrno();
   target.path = resolved;
   std::free(resolved);
-  if (stat(target.path.c_str(), &status) != 0) return FileResult::FromErrno();
-  if (!S_ISREG(status.st_mode)) return {S_ISDIR(status.st_mode) ? EISDIR : EINVAL};
   target.directory = DirectoryOf(target.path);
   return {};
 }

@@ -14,8 +14,9 @@ struct ReplaceTarget {
   std::string directory;  // its directory with a final "/"; "" for the current one
 };
 
-// Fails when `path` is a link that leads to anything but a regular file:
-// EISDIR for a directory, EINVAL for any other kind, or the errno of
-// following it (ENOENT when it leads nowhere). A name that is no link, or
-// names nothing yet, is its own target.
+// Fails when `path` is a link that leads to anything but a regular file
+// (kNotRegularFile), one that may not be followed (kUntrustedLink, by
+// plain_file.h's rule), or with the errno of following it (ENOENT when it
+// leads nowhere). A name that is no link, or names nothing yet, is its own
+// target.
 FileResult FindReplaceTarget(const char* path, ReplaceTarget& target);

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "files/file_refusals.h"
+
 namespace {
 
 TEST(ReplaceTarget, ALinkLeadsToTheRegularFileItNames) {
@@ -42,9 +44,9 @@ TEST(ReplaceTarget, ALinkLeadsToTheRegularFileItNames) {
       {"chain", 0, dir + "/zqt/ACCESS.LOG", dir + "/zqt/"},
       {"not-there-yet", 0, dir + "/not-there-yet", dir + "/"},
       {"fifo", 0, dir + "/fifo", dir + "/"},  // no link: its own target
-      {"to-directory", EISDIR, "", ""},
-      {"to-fifo", EINVAL, "", ""},
-      {"to-device", EINVAL, "", ""},
+      {"to-directory", kNotRegularFile, "", ""},
+      {"to-fifo", kNotRegularFile, "", ""},
+      {"to-device", kNotRegularFile, "", ""},
       {"dangling", ENOENT, "", ""},
   };
   for (const Case& c : cases) {
@@ -60,6 +62,42 @@ TEST(ReplaceTarget, ALinkLeadsToTheRegularFileItNames) {
   ASSERT_TRUE(FindReplaceTarget("ACCESS.LOG", here).Ok());
   EXPECT_EQ(here.path, "ACCESS.LOG");
   EXPECT_EQ(here.directory, "");
+  ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+// As root, a link another user planted leads nowhere unless that user owns
+// what it leads to; a link of the process's own user is always followed.
+TEST(ReplaceTarget, ALinkOfAnotherUserIsFollowedOnlyToThatUsersFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link away";
+  constexpr uid_t kOther = 12345;
+  char pattern[] = "/tmp/replace_target_test.XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  std::ofstream(dir + "/roots") << "root's";
+  std::ofstream(dir + "/theirs") << "theirs";
+  ASSERT_EQ(chown((dir + "/theirs").c_str(), kOther, kOther), 0);
+  struct Case {
+    const char* to;
+    uid_t linkOwner;
+    int error;
+  };
+  for (const Case& c : {Case{"roots", kOther, kUntrustedLink}, Case{"theirs", kOther, 0}, Case{"theirs", 0, 0},
+                        Case{"roots", 0, 0}}) {
+    SCOPED_TRACE(std::string(c.to) + " by " + std::to_string(c.linkOwner));
+    const std::string link = dir + "/link";
+    unlink(link.c_str());
+    ASSERT_EQ(symlink(c.to, link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+    ReplaceTarget target;
+    EXPECT_EQ(FindReplaceTarget(link.c_str(), target).error, c.error);
+  }
+  // A chain is as trusted as its least trusted link.
+  ASSERT_EQ(symlink("link", (dir + "/chain").c_str()), 0);
+  unlink((dir + "/link").c_str());
+  ASSERT_EQ(symlink("roots", (dir + "/link").c_str()), 0);
+  ASSERT_EQ(lchown((dir + "/link").c_str(), kOther, kOther), 0);
+  ReplaceTarget target;
+  EXPECT_EQ(FindReplaceTarget((dir + "/chain").c_str(), target).error, kUntrustedLink);
   ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 

@@ -163,12 +163,12 @@ TEST(TextReader, AFileWithoutReadPermissionSaysSo) {
 }
 
 TEST(TextReader, ReadErrorIsReported) {
-  // A directory opens for reading, but read(2) fails with EISDIR.
+  // A regular file whose start cannot be read: read(2) fails with EIO.
   TextReader reader;
-  ASSERT_EQ(reader.Open(::testing::TempDir().c_str()).error, 0);
+  ASSERT_EQ(reader.Open("/proc/self/mem").error, 0);
   char buffer[4];
   EXPECT_EQ(reader.ReadLine(buffer, sizeof buffer), 0u);
-  EXPECT_EQ(reader.Result().error, EISDIR);
+  EXPECT_EQ(reader.Result().error, EIO);
 }
 
 TEST(TextReader, CloseAndReopenStartAfresh) {

@@ -158,8 +158,8 @@ TEST_F(HostLines, WhatTheFileLacksReadsAsTheRowNeverFilledIn) {
 
 TEST_F(HostLines, AReadErrorIsReported) {
   TextReader reader;
-  ASSERT_EQ(reader.Open(dir_.c_str()).error, 0);  // a directory opens, but reading it fails
-  EXPECT_EQ(ReadHostLines(reader, file_).error, EISDIR);
+  ASSERT_EQ(reader.Open("/proc/self/mem").error, 0);  // a regular file whose start cannot be read
+  EXPECT_EQ(ReadHostLines(reader, file_).error, EIO);
   EXPECT_EQ(file_.rows[99].carrier.Text(), kNtt);
 }
 

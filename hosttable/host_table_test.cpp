@@ -219,11 +219,11 @@ TEST_F(HostTableFile, LoneLineFeedsReadLikeCrLf) {
 }
 
 TEST_F(HostTableFile, ReadErrorIsReported) {
-  // A directory opens, but reading it fails.
+  // A regular file whose start cannot be read.
   TextReader reader;
-  ASSERT_EQ(reader.Open(::testing::TempDir().c_str()).error, 0);
+  ASSERT_EQ(reader.Open("/proc/self/mem").error, 0);
   std::memset(&table, 0x7F, sizeof table);
-  EXPECT_EQ(ReadHostTable(reader, table).error, EISDIR);
+  EXPECT_EQ(ReadHostTable(reader, table).error, EIO);
   ExpectNeverFilledIn(0, kHostCount - 1);
 }
 

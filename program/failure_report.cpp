@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/file_refusals.h"
+
 namespace {
 
 struct Reports {
@@ -25,7 +27,7 @@ Reports& State() {
   return *reports;
 }
 
-constexpr std::string_view kActions[] = {"read", "write", "replace"};
+constexpr std::string_view kActions[] = {"read", "write", "replace", "create"};
 
 std::string WorkingDirectory() {
   char directory[PATH_MAX];
@@ -106,7 +108,7 @@ void StartFailureReports(std::string_view program) {
 
 void ReportFileFailure(FileAction action, std::string_view path, int error) {
   Reports& reports = State();
-  reports.queued += FailureLine(reports.program, action, path, std::strerror(error));
+  reports.queued += FailureLine(reports.program, action, path, ReasonText(error, reports.program));
 }
 
 size_t FailureReportMark() { return State().queued.size(); }
@@ -117,6 +119,7 @@ void WithdrawFailureReports(size_t mark) {
 }
 
 std::string AsciiReason(int error) {
+  if (error < 0) return ReasonText(error, State().program);  // our own words are ASCII
   const std::string reason = std::strerror(error);
   const bool ascii = std::all_of(reason.begin(), reason.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
   if (ascii) return reason;

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-enum class FileAction { Read, Write, Replace };
+enum class FileAction { Read, Write, Replace, Create };
 
 // Takes the reason's language from the environment and arranges that the
 // queued lines are written at exit. Call it before StartConsole: handlers

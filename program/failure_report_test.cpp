@@ -7,6 +7,8 @@
 #include <climits>
 #include <string>
 
+#include "files/file_refusals.h"
+
 namespace {
 
 TEST(FailureReports, NameTheFileItsDirectoryAndWhy) {
@@ -52,6 +54,7 @@ TEST(FailureReports, WithdrawOnlyWhatCameAfterTheMark) {
   WithdrawFailureReports(mark + 1000);  // past the end: nothing
   EXPECT_EQ(TakeFailureReports(), ": cannot read ZQT_AUTO.IDX in /d: Is a directory\n");
   EXPECT_EQ(AsciiReason(EACCES), "Permission denied");
+  EXPECT_EQ(AsciiReason(kReadOnlyFile), "the file is read-only") << "the screen says what stderr says";
 }
 
 }  // namespace

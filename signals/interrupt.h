@@ -1,16 +1,24 @@
-// What every signal does to both programs, in this one place:
+// What every signal does to both programs, in this one place (the table
+// kSignalTable in interrupt.cpp, by number):
 //  - SIGINT, SIGTERM, SIGHUP ask the run to stop: the handler only records
 //    the signal (without SA_RESTART, so a blocked call returns), and the
 //    program polls for it, cleans up and exits with 128 + the number, so
 //    the console's exit handler restores the terminal.
-//  - SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF and SIGXCPU end
-//    it at once: the clean-ups registered below run in the handler, then
-//    the signal is raised again with its default action, so the parent
-//    sees that signal.
+//  - Every other signal whose default action ends the process ends it at
+//    once: SIGQUIT, SIGTRAP, SIGUSR1, SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU,
+//    SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS and the real-time signals
+//    SIGRTMIN to SIGRTMAX. The clean-ups registered below (the terminal's
+//    modes, colours and cursor, the cursor below the screen) run in the
+//    handler, the temporary file is removed, and the signal is raised
+//    again with its default action, so the parent sees that signal.
+//  - The crash signals SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT do the
+//    same with the same async-signal-safe clean-ups; a fault the kernel
+//    found goes on to whatever handled it before (a sanitizer's report).
 //  - SIGPIPE and SIGXFSZ are ignored: the write fails with EPIPE or EFBIG
 //    and is handled as the write error it is.
-//  - Faults (SIGSEGV, SIGBUS, ...) are left to the default and the
-//    sanitizers.
+//  - SIGTSTP and SIGCONT are job control (stop_signals.h), SIGWINCH a
+//    resize (below); SIGCHLD, SIGURG, SIGTTIN and SIGTTOU keep their
+//    default, and SIGKILL and SIGSTOP cannot be caught.
 // A signal that was ignored when the program started stays ignored, as
 // the caller asked (nohup, a background job of a non-interactive shell).
 #pragma once

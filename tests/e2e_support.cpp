@@ -2,12 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -145,6 +147,7 @@ struct ProcessStatus {
   std::string name;
   char state = '?';
   unsigned long long caught = 0;  // SigCgt: the signals with a handler
+  unsigned long long pending = 0;  // ShdPnd: pending for the whole process
 };
 
 ProcessStatus ReadStatus(pid_t pid) {
@@ -154,6 +157,7 @@ ProcessStatus ReadStatus(pid_t pid) {
     if (line.rfind("Name:\t", 0) == 0) status.name = line.substr(6);
     if (line.rfind("State:\t", 0) == 0 && line.size() > 7) status.state = line[7];
     if (line.rfind("SigCgt:", 0) == 0) status.caught = std::stoull(line.substr(7), nullptr, 16);
+    if (line.rfind("ShdPnd:", 0) == 0) status.pending = std::stoull(line.substr(7), nullptr, 16);
   }
   return status;
 }
@@ -177,6 +181,45 @@ bool WaitForWaitWithHandler(pid_t pid, const std::string& name, int number, int 
   return false;
 }
 
+std::string LongLog(int lines) {
+  const std::string line = std::string(66, 'x') + "\r\n";
+  std::string log;
+  log.reserve(line.size() * lines);
+  for (int i = 0; i < lines; ++i) log += line;
+  return log;
+}
+
+bool StopMidRun(pid_t child, const TempDir& dir, const std::string& copy) {
+  {
+    // Let on a little at a time, so that a fast run on a loaded machine
+    // cannot finish between a look and the stop.
+    Freezer frozen(child);
+    if (!frozen.Holding() || !frozen.StepUntil([&] { return dir.Exists(copy); })) return false;
+    kill(child, SIGSTOP);  // taken once the freezer lets go
+  }
+  for (char state = ReadStatus(child).state; state != 'T'; state = ReadStatus(child).state) {
+    if (state == 'Z' || state == '?') return false;
+    usleep(1000);
+  }
+  return dir.Exists(copy);
+}
+
+bool WaitForName(const TempDir& dir, const std::string& name, int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs * 5; ++waited) {
+    if (dir.Exists(name)) return true;
+    usleep(200);
+  }
+  return false;
+}
+
+bool WaitForPending(pid_t pid, int number, int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; ++waited) {
+    if ((ReadStatus(pid).pending >> (number - 1) & 1) != 0) return true;
+    usleep(1000);
+  }
+  return false;
+}
+
 std::string Sj(const std::string& utf8) { return Sjis(utf8); }
 
 std::string ScreenForm(const std::string& sjis) {
@@ -193,4 +236,70 @@ std::string ScreenForm(const std::string& sjis) {
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
+}
+
+Freezer::Freezer(pid_t pid) : pid_(pid) {
+  if (ptrace(PTRACE_SEIZE, pid_, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD)) != 0) return;
+  holding_ = Hold();
+}
+
+// Interrupts it and waits for the stop; a signal that comes first is
+// passed on and the wait goes on.
+bool Freezer::Hold() {
+  if (ptrace(PTRACE_INTERRUPT, pid_, nullptr, nullptr) != 0) return false;
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid_, &status, __WALL) != pid_ || !WIFSTOPPED(status)) return false;
+    if (status >> 16 == PTRACE_EVENT_STOP) return true;
+    ptrace(PTRACE_CONT, pid_, nullptr, reinterpret_cast<void*>(static_cast<long>(WSTOPSIG(status))));
+  }
+}
+
+// A step ends at the next system call's entry or exit, so it is as short
+// on a loaded machine as on an idle one: the line loop reads and writes
+// every few hundred lines.
+bool Freezer::StepUntil(const std::function<bool()>& ready) {
+  int passOn = 0;  // a signal that came meanwhile, delivered with the next step
+  while (holding_ && !ready()) {
+    if (ptrace(PTRACE_SYSCALL, pid_, nullptr, reinterpret_cast<void*>(static_cast<long>(passOn))) != 0)
+      return holding_ = false;
+    int status = 0;
+    if (waitpid(pid_, &status, __WALL) != pid_ || !WIFSTOPPED(status)) return holding_ = false;
+    const int stop = WSTOPSIG(status);
+    const bool ours = stop == (SIGTRAP | 0x80) || status >> 16 == PTRACE_EVENT_STOP;
+    passOn = ours ? 0 : stop;
+  }
+  return holding_;
+}
+
+void Freezer::LetGo() {
+  if (holding_) ptrace(PTRACE_DETACH, pid_, nullptr, nullptr);
+  holding_ = false;
+}
+
+// A process of no descendant line: a child's child whose parent has gone.
+bool MayHoldOthers() {
+  int ready[2];
+  if (pipe(ready) != 0) return false;
+  const pid_t middle = fork();
+  if (middle == 0) {
+    const pid_t orphan = fork();
+    if (orphan == 0) {
+      close(ready[0]);
+      sleep(5);
+      _exit(0);
+    }
+    if (write(ready[1], &orphan, sizeof orphan) != sizeof orphan) _exit(1);
+    _exit(0);
+  }
+  close(ready[1]);
+  pid_t orphan = -1;
+  const bool known = read(ready[0], &orphan, sizeof orphan) == sizeof orphan;
+  close(ready[0]);
+  waitpid(middle, nullptr, 0);
+  if (!known || orphan <= 0) return false;
+  const bool allowed = ptrace(PTRACE_SEIZE, orphan, nullptr, nullptr) == 0;
+  if (allowed) ptrace(PTRACE_DETACH, orphan, nullptr, nullptr);
+  kill(orphan, SIGKILL);
+  return allowed;
 }

@@ -45,6 +45,9 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 pid_t StartProgram(const std::string& program, const std::vector<std::string>& args,
                    const std::string& dir, int& outputFd);
 ProgramResult FinishProgram(pid_t child, int outputFd);
+// The same, with `inChild` run in the child before exec.
+pid_t StartProgramWith(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& dir, int& outputFd, const std::function<void()>& inChild);
 
 // Whether process `pid` runs `name` (past its exec, not the test's fork
 // before it) and has a handler of its own for signal `number`.
@@ -60,3 +63,41 @@ std::string ScreenForm(const std::string& sjis);
 
 // The Shift-JIS bytes of a UTF-8 text, for fixtures.
 std::string Sj(const std::string& utf8);
+
+// A log that a run takes a while over: `lines` lines of 68 bytes each that
+// no host matches.
+std::string LongLog(int lines = 300000);
+// Stops `child` with SIGSTOP as soon as `dir` holds `copy`, and waits till
+// it has stopped: a signal sent then meets the run in its middle once the
+// child is continued. False when the run ended first, or no copy came.
+bool StopMidRun(pid_t child, const TempDir& dir, const std::string& copy = "ACCESS.TEL");
+// Waits, looking often, until `dir` holds `name`; false after timeoutMs.
+bool WaitForName(const TempDir& dir, const std::string& name, int timeoutMs = 20000);
+// Waits until signal `number` is pending for the stopped `pid`.
+bool WaitForPending(pid_t pid, int number, int timeoutMs = 20000);
+
+// Holds a running process still without its parent or shell seeing it
+// stop (a ptrace stop, not a job-control one): signals sent to it meanwhile
+// wait, and are delivered as usual once it is let go. Job-control signals
+// are not lost as they would be by SIGSTOP and SIGCONT.
+// Whether this process may hold a process that is not its own descendant,
+// as a Freezer holds a program run by tmux (Yama's ptrace_scope may forbid it).
+bool MayHoldOthers();
+
+class Freezer {
+ public:
+  explicit Freezer(pid_t pid);  // holds it at once
+  ~Freezer() { LetGo(); }
+  Freezer(const Freezer&) = delete;
+  Freezer& operator=(const Freezer&) = delete;
+  bool Holding() const { return holding_; }
+  // Lets it run from one system call to the next until `ready` holds; false
+  // when it ended first.
+  bool StepUntil(const std::function<bool()>& ready);
+  void LetGo();
+
+ private:
+  bool Hold();
+  pid_t pid_;
+  bool holding_ = false;
+};

@@ -35,7 +35,7 @@ TEST(FailureLines, RatemarkNamesTheFileTheDirectoryAndWhy) {
          d.Write("HOST.DAT", "");
          mkdir(d.File("ACCESS.LOG").c_str(), 0755);
        },
-       "cannot read ACCESS.LOG in D: Is a directory\n"},
+       "cannot read ACCESS.LOG in D: not a regular file\n"},
       {"a copy that cannot be made",
        [](const TempDir& d) {
          d.Write("HOST.DAT", "");
@@ -84,16 +84,17 @@ TEST(FailureLines, ControlBytesInTheDirectoryAreShownEscaped) {
 TEST(FailureLines, HostsetNamesTheDirectoryAsTheArgumentDoes) {
   TempDir dir;
   ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0755), 0);
-  ASSERT_EQ(mkdir(dir.File("sub/host.dat").c_str(), 0755), 0);
-  ASSERT_EQ(mkdir(dir.File("HOST.DAT").c_str(), 0755), 0);
+  // Tables whose start cannot be read.
+  ASSERT_EQ(symlink("/proc/self/mem", dir.File("sub/host.dat").c_str()), 0);
+  ASSERT_EQ(symlink("/proc/self/mem", dir.File("HOST.DAT").c_str()), 0);
   struct Case {
     std::vector<std::string> arguments;
     std::string line;
   };
   const Case cases[] = {
-      {{}, "hostset: cannot read HOST.DAT in " + dir.Resolved() + ": Is a directory\n"},
-      {{"sub/"}, "hostset: cannot read host.dat in sub: Is a directory\n"},
-      {{"C:sub\\ACCESS.LOG"}, "hostset: cannot read host.dat in sub: Is a directory\n"},
+      {{}, "hostset: cannot read HOST.DAT in " + dir.Resolved() + ": Input/output error\n"},
+      {{"sub/"}, "hostset: cannot read host.dat in sub: Input/output error\n"},
+      {{"C:sub\\ACCESS.LOG"}, "hostset: cannot read host.dat in sub: Input/output error\n"},
       {{std::string(PATH_MAX, 'd') + "/"},
        "hostset: cannot read HOST.DAT in " + std::string(PATH_MAX, 'd') + ": File name too long\n"},
   };

@@ -184,10 +184,10 @@ TEST(HostsetPiped, ADirectoryThatCannotBeWrittenIsEditedWithAWarning) {
 TEST(HostsetPiped, AnUnreadableTableStopsTheStart) {
   TempDir dir;
   dir.Write("ZQT_AUTO.IDX", SessionIndex());
-  ASSERT_EQ(mkdir(dir.File("HOST.DAT").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("/proc/self/mem", dir.File("HOST.DAT").c_str()), 0);  // its start cannot be read
   const HostsetResult result = RunHostset(dir, SessionBytes());
   EXPECT_EQ(result.program.exitCode, 1);
-  EXPECT_EQ(result.errors, "hostset: cannot read HOST.DAT in " + dir.Resolved() + ": Is a directory\n");
+  EXPECT_EQ(result.errors, "hostset: cannot read HOST.DAT in " + dir.Resolved() + ": Input/output error\n");
   EXPECT_EQ(result.program.output, "");  // nothing drawn
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"HOST.DAT", "ZQT_AUTO.IDX"}));
 }

@@ -184,6 +184,8 @@ TEST_F(HostsetTmux, AFailedSaveShowsWhyAndALaterSaveMakesItGood) {
   ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
   ASSERT_EQ(mkdir(dir.File("zqt").c_str(), 0755), 0);
   dir.Write("zqt/HOST.DAT", SessionHostDat("20", "5"));
+  // Only the directory stands in the way: the table itself is nobody's to write.
+  ASSERT_EQ(chmod(dir.File("zqt/HOST.DAT").c_str(), 0666), 0);
   ASSERT_EQ(chmod(dir.File("zqt").c_str(), 0555), 0);
   // The superuser writes everywhere: the editor runs as nobody then.
   const std::string asNobody = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";

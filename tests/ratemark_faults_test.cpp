@@ -28,6 +28,8 @@ namespace {
 
 const std::string kRatemark = RATEMARK_BINARY;
 const std::string kTelMessage = "ＡＣＣＥＳＳ．ＴＥＬが書き込めません！";
+const std::string kHostMessage = "ＨＯＳＴ．ＤＡＴが読み込めません！";
+const std::string kLogMessage = "ＡＣＣＥＳＳ．ＬＯＧが読み込めません！";
 
 std::string UnmatchedHostDat() { return HostDat({{"NOWHERE-NET", "180", "ＮＴＴ", ""}}, "20", ""); }
 
@@ -46,15 +48,6 @@ ProgramResult FinishWithin(pid_t child, int outputFd, int ms, bool& hung) {
   }
   if (hung) kill(child, SIGKILL);
   return FinishProgram(child, outputFd);
-}
-
-// Waits until the run has made its copy, so it is past its start.
-bool WaitForCopy(const TempDir& dir, const std::string& name = "ACCESS.TEL") {
-  for (int i = 0; i < 4000; ++i) {
-    if (dir.Exists(name)) return true;
-    SleepMs(5);
-  }
-  return false;
 }
 
 struct Started {
@@ -84,144 +77,106 @@ ssize_t WriteQuietly(int fd, const std::string& bytes) {
   return written;
 }
 
-bool IsFifo(const std::string& path) {
-  struct stat st{};
-  return lstat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
-}
-
-// Writes bytes without a line end into a FIFO until no one reads it.
-class EndlessWriter {
- public:
-  explicit EndlessWriter(const std::string& fifo) {
-    thread_ = std::thread([this, fifo] {
-      const int fd = open(fifo.c_str(), O_WRONLY);
-      if (fd < 0) return;
-      const std::string chunk(65536, 'x');
-      while (!stop_ && WriteQuietly(fd, chunk) > 0) {
-      }
-      close(fd);
-    });
-  }
-  ~EndlessWriter() {
-    stop_ = true;
-    thread_.join();
-  }
-
- private:
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
-// A FIFO that no one writes holds the open or the first read for ever;
-// each of the three signals must still end the run at once.
-TEST(RatemarkFaults, EveryWaitOnAFileEndsOnASignal) {
-  struct Case {
-    const char* what;
-    const char* fifo;
-    bool writerConnected;  // the open has returned, the read waits
-  };
-  const Case cases[] = {
-      {"HOST.DAT never opened by a writer", "HOST.DAT", false},
-      {"HOST.DAT whose writer is silent", "HOST.DAT", true},
-      {"ACCESS.LOG never opened by a writer", "ACCESS.LOG", false},
-  };
-  for (const Case& c : cases) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-      SCOPED_TRACE(std::string(c.what) + ", signal " + std::to_string(sig));
+// What is no regular file, named directly or through a link, is refused
+// before a byte is read: a FIFO with bytes waiting, a device, a directory,
+// as HOST.DAT and as ACCESS.LOG. Nothing is changed, and the reason is given.
+TEST(RatemarkFaults, OnlyRegularFilesAreRead) {
+  for (const char* fileName : {"HOST.DAT", "ACCESS.LOG"}) {
+    for (const char* kindName : {"fifo", "device", "linked device", "directory"}) {
+      const std::string name = fileName;
+      const std::string kind = kindName;
+      SCOPED_TRACE(name + " a " + kind);
       TempDir dir;
       dir.Write("HOST.DAT", UnmatchedHostDat());
       dir.Write("ACCESS.LOG", "abc\r\n");
-      unlink(dir.File(c.fifo).c_str());
-      ASSERT_EQ(mkfifo(dir.File(c.fifo).c_str(), 0644), 0);
-      const Started run = Start(dir);
+      unlink(dir.File(name).c_str());
+      int reader = -1;
       int writer = -1;
-      if (c.writerConnected) {
-        writer = open(dir.File(c.fifo).c_str(), O_WRONLY);
-        ASSERT_GE(writer, 0);
-      }
-      ASSERT_TRUE(WaitForWaitWithHandler(run.child, "ratemark", sig));
-      kill(run.child, sig);
-      bool hung = false;
-      const ProgramResult result = FinishWithin(run.child, run.outputFd, 5000, hung);
-      if (writer >= 0) close(writer);
-      EXPECT_FALSE(hung);
-      EXPECT_FALSE(result.killed);
-      EXPECT_EQ(result.exitCode, 128 + sig);
-      EXPECT_FALSE(dir.Exists("ACCESS.TEL"));
-      EXPECT_TRUE(IsFifo(dir.File(c.fifo)));
-    }
-  }
-}
-
-// A log that is one endless line: a FIFO that never sends a line end, or
-// a character device like /dev/zero.
-TEST(RatemarkFaults, AnEndlessLineEndsOnASignalOrAtTheFirstFailedWrite) {
-  for (const bool device : {false, true}) {
-    for (const bool full : {false, true}) {
-      SCOPED_TRACE(std::string(device ? "/dev/zero" : "FIFO") + (full ? ", disk full" : ", SIGTERM"));
-      TempDir dir;
-      dir.Write("HOST.DAT", UnmatchedHostDat());
-      if (device) {
-        if (mknod(dir.File("ACCESS.LOG").c_str(), S_IFCHR | 0644, makedev(1, 5)) != 0)
+      if (kind == "fifo") {
+        ASSERT_EQ(mkfifo(dir.File(name).c_str(), 0644), 0);
+        reader = open(dir.File(name).c_str(), O_RDONLY | O_NONBLOCK);
+        writer = open(dir.File(name).c_str(), O_WRONLY);
+        ASSERT_EQ(WriteQuietly(writer, "abc\r\n"), 5);
+      } else if (kind == "device") {
+        if (mknod(dir.File(name).c_str(), S_IFCHR | 0644, makedev(1, 5)) != 0)
           GTEST_SKIP() << "cannot make a device node here";
+      } else if (kind == "linked device") {
+        ASSERT_EQ(symlink("/dev/zero", dir.File(name).c_str()), 0);
       } else {
-        ASSERT_EQ(mkfifo(dir.File("ACCESS.LOG").c_str(), 0644), 0);
+        ASSERT_EQ(mkdir(dir.File(name).c_str(), 0755), 0);
       }
-      std::unique_ptr<EndlessWriter> writer;
-      if (!device) writer = std::make_unique<EndlessWriter>(dir.File("ACCESS.LOG"));
-      int outputFd = -1;
-      const pid_t child = StartProgram(kRatemark, {}, dir.Path(), outputFd);
-      if (full) {
-        // The copy may grow to 1 MB; the program must stop there, not read on.
-        kill(child, SIGSTOP);
-        struct rlimit limit = {1 << 20, 1 << 20};
-        ASSERT_EQ(prlimit(child, RLIMIT_FSIZE, &limit, nullptr), 0);
-        kill(child, SIGCONT);
-      } else {
-        ASSERT_TRUE(WaitForCopy(dir));
-        SleepMs(300);
-        kill(child, SIGTERM);
-      }
+      const std::vector<std::string> before = dir.Names();
       bool hung = false;
-      const ProgramResult result = FinishWithin(child, outputFd, 10000, hung);
-      writer.reset();
+      const Started run = Start(dir);
+      const ProgramResult result = FinishWithin(run.child, run.outputFd, 10000, hung);
       EXPECT_FALSE(hung);
-      EXPECT_FALSE(result.killed);
-      EXPECT_EQ(result.exitCode, full ? 1 : 128 + SIGTERM);
-      if (full) {
-        EXPECT_NE(result.output.find(kTelMessage), std::string::npos) << result.output;
+      EXPECT_EQ(result.exitCode, 1);
+      EXPECT_NE(result.output.find(name == "HOST.DAT" ? kHostMessage : kLogMessage), std::string::npos)
+          << result.output;
+      EXPECT_EQ(dir.Names(), before);
+      if (reader >= 0) {
+        char bytes[8];
+        EXPECT_EQ(read(reader, bytes, sizeof bytes), 5) << "nothing was read";
+        close(reader);
+        close(writer);
       }
-      EXPECT_FALSE(dir.Exists("ACCESS.TEL"));
-      struct stat st{};
-      ASSERT_EQ(lstat(dir.File("ACCESS.LOG").c_str(), &st), 0);
-      EXPECT_EQ(S_ISCHR(st.st_mode), device);
     }
   }
 }
 
-// These end the run at once: the copy is removed, the log kept, and the
-// parent sees the signal itself.
+// A log that is one line of 64 MB: the copy stops at its first failed
+// write, the disk full, instead of reading on.
+TEST(RatemarkFaults, AnEndlessLineEndsAtTheFirstFailedWrite) {
+  TempDir dir;
+  dir.Write("HOST.DAT", UnmatchedHostDat());
+  const int log = open(dir.File("ACCESS.LOG").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(log, 0);
+  ASSERT_EQ(ftruncate(log, 64 << 20), 0);  // holes: zero bytes, no line end
+  close(log);
+  int outputFd = -1;
+  const pid_t child = StartProgram(kRatemark, {}, dir.Path(), outputFd);
+  // The copy may grow to 1 MB; the program must stop there, not read on.
+  kill(child, SIGSTOP);
+  struct rlimit limit = {1 << 20, 1 << 20};
+  ASSERT_EQ(prlimit(child, RLIMIT_FSIZE, &limit, nullptr), 0);
+  kill(child, SIGCONT);
+  bool hung = false;
+  const ProgramResult result = FinishWithin(child, outputFd, 10000, hung);
+  EXPECT_FALSE(hung);
+  EXPECT_FALSE(result.killed);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.output.find(kTelMessage), std::string::npos) << result.output;
+  EXPECT_FALSE(dir.Exists("ACCESS.TEL"));
+  struct stat st{};
+  ASSERT_EQ(stat(dir.File("ACCESS.LOG").c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 64 << 20);
+}
+
+// Every signal whose default ends the process, 1 to 31 (but SIGKILL) and
+// SIGRTMIN to SIGRTMAX, the crash signals sent by kill(2): the run ends at
+// once, the copy is removed, the log kept, and the parent sees the signal
+// itself (INT, TERM and HUP: their exit codes, ASignalEndsTheRunAndKeepsTheLog).
 TEST(RatemarkFaults, AnAbruptSignalRemovesTheCopyAndIsRaisedAgain) {
-  for (int sig : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU}) {
+  const std::string log = LongLog(100000);
+  std::vector<int> numbers = {SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS,   SIGFPE,   SIGUSR1, SIGSEGV,
+                              SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS};
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) numbers.push_back(number);
+  for (int sig : numbers) {
     SCOPED_TRACE(sig);
     TempDir dir;
     dir.Write("HOST.DAT", UnmatchedHostDat());
-    ASSERT_EQ(mkfifo(dir.File("ACCESS.LOG").c_str(), 0644), 0);
+    dir.Write("ACCESS.LOG", log);
     const Started run = Start(dir);
-    const int writer = open(dir.File("ACCESS.LOG").c_str(), O_WRONLY);
-    ASSERT_GE(writer, 0);
-    ASSERT_EQ(WriteQuietly(writer, "first\r\n"), 7);
-    ASSERT_TRUE(WaitForCopy(dir));
-    SleepMs(100);
+    ASSERT_TRUE(StopMidRun(run.child, dir));
     kill(run.child, sig);
+    kill(run.child, SIGCONT);
     bool hung = false;
-    const ProgramResult result = FinishWithin(run.child, run.outputFd, 5000, hung);
-    close(writer);
+    const ProgramResult result = FinishWithin(run.child, run.outputFd, 10000, hung);
     EXPECT_FALSE(hung);
     EXPECT_TRUE(result.killed);
     EXPECT_EQ(result.exitCode, 128 + sig);
     EXPECT_FALSE(dir.Exists("ACCESS.TEL"));
-    EXPECT_TRUE(IsFifo(dir.File("ACCESS.LOG")));
+    EXPECT_TRUE(dir.Read("ACCESS.LOG") == log);
   }
 }
 
@@ -253,13 +208,18 @@ TEST(RatemarkFaults, AClosedOutputLeavesTheStatusOfTheFiles) {
 // nohup, or a background job of a non-interactive shell: the signals the
 // caller ignored stay ignored, and the run goes on to its end.
 TEST(RatemarkFaults, SignalsIgnoredAtTheStartStayIgnored) {
-  for (int sig : {SIGHUP, SIGINT}) {
+  const std::string log = LongLog(100000);
+  TempDir undisturbed;
+  undisturbed.Write("HOST.DAT", UnmatchedHostDat());
+  undisturbed.Write("ACCESS.LOG", log);
+  ASSERT_EQ(RunProgram(kRatemark, {}, undisturbed.Path()).exitCode, 0);
+  const std::string priced = undisturbed.Read("ACCESS.LOG");
+  for (int sig : {SIGHUP, SIGINT, SIGQUIT}) {
     SCOPED_TRACE(sig);
     TempDir dir;
     dir.Write("HOST.DAT", UnmatchedHostDat());
-    ASSERT_EQ(mkfifo(dir.File("ACCESS.LOG").c_str(), 0644), 0);
+    dir.Write("ACCESS.LOG", log);
     int outputFd = -1;
-    ProgramResult result;
     const pid_t child = [&] {
       int fds[2];
       if (pipe(fds) != 0) return pid_t{-1};
@@ -278,20 +238,15 @@ TEST(RatemarkFaults, SignalsIgnoredAtTheStartStayIgnored) {
       return pid;
     }();
     ASSERT_GT(child, 0);
-    const int writer = open(dir.File("ACCESS.LOG").c_str(), O_WRONLY);
-    ASSERT_GE(writer, 0);
-    ASSERT_EQ(WriteQuietly(writer, "first\r\n"), 7);
-    ASSERT_TRUE(WaitForCopy(dir));
-    SleepMs(100);
+    ASSERT_TRUE(StopMidRun(child, dir));
     kill(child, sig);
-    SleepMs(100);
-    EXPECT_EQ(WriteQuietly(writer, "second\r\n"), 8);
-    close(writer);
+    kill(child, SIGCONT);
     bool hung = false;
-    result = FinishWithin(child, outputFd, 5000, hung);
+    const ProgramResult result = FinishWithin(child, outputFd, 10000, hung);
     EXPECT_FALSE(hung);
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(dir.Read("ACCESS.LOG"), "first" + kNoCharge + "\r\nsecond" + kNoCharge + "\r\n");
+    EXPECT_TRUE(dir.Read("ACCESS.LOG") == priced);
+    EXPECT_FALSE(dir.Exists("ACCESS.TEL"));
   }
 }
 

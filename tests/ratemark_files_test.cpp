@@ -171,9 +171,9 @@ TEST(RatemarkFiles, AnUncreatableCopyKeepsTheLog) {
   EXPECT_EQ(dir.Read("ACCESS.TEL/inside"), "x");
 }
 
-// An immutable log can be read but not replaced: the rename fails after
-// the summary, and the old log stays.
-TEST(RatemarkFiles, AFailedRenameKeepsTheOldLog) {
+// An immutable log can be read but not replaced: it is read-only, refused
+// before the copy is made, and the old log stays.
+TEST(RatemarkFiles, AnImmutableLogIsReadOnly) {
   TempDir dir;
   dir.Write("HOST.DAT", UnmatchedHostDat());
   dir.Write("ACCESS.LOG", "abc\r\n");
@@ -184,12 +184,8 @@ TEST(RatemarkFiles, AFailedRenameKeepsTheOldLog) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(dir.Read("ACCESS.LOG"), "abc\r\n");
   EXPECT_FALSE(dir.Exists("ACCESS.TEL"));
-  size_t total = result.output.find("合計");
-  size_t message = result.output.find("ＡＣＣＥＳＳ．ＴＥＬが書き込めません！");
-  ASSERT_NE(total, std::string::npos);
-  ASSERT_NE(message, std::string::npos);
-  EXPECT_LT(total, message) << result.output;
-  EXPECT_EQ(result.errors, "ratemark: cannot replace ACCESS.LOG in " + dir.Resolved() + ": Operation not permitted\n");
+  EXPECT_EQ(result.output, "\n\n\nＡＣＣＥＳＳ．ＴＥＬが書き込めません！\n");
+  EXPECT_EQ(result.errors, "ratemark: cannot replace ACCESS.LOG in " + dir.Resolved() + ": the file is read-only\n");
 }
 
 TEST(RatemarkFiles, ALeftoverCopyIsReplacedNotFollowed) {
@@ -207,7 +203,7 @@ TEST(RatemarkFiles, ALeftoverCopyIsReplacedNotFollowed) {
 TEST(RatemarkFiles, AReadErrorIsNotTheEndOfTheLog) {
   TempDir dir;
   dir.Write("HOST.DAT", UnmatchedHostDat());
-  ASSERT_EQ(mkdir(dir.File("ACCESS.LOG").c_str(), 0755), 0);  // opens, but cannot be read
+  ASSERT_EQ(mkdir(dir.File("ACCESS.LOG").c_str(), 0755), 0);  // no regular file: not read at all
   ProgramResult result = RunProgram(kRatemark, {}, dir.Path());
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.output.find("ＡＣＣＥＳＳ．ＬＯＧが読み込めません！"), std::string::npos);
@@ -217,32 +213,25 @@ TEST(RatemarkFiles, AReadErrorIsNotTheEndOfTheLog) {
   EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
-// A log that is a pipe holds the run in its read, the moment a signal
-// must end it cleanly.
+// Each of the three stop signals ends a run in its middle: the log is kept
+// as it was, the copy removed, no summary shown.
 TEST(RatemarkFiles, ASignalEndsTheRunAndKeepsTheLog) {
+  const std::string log = LongLog();
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
     TempDir dir;
     dir.Write("HOST.DAT", UnmatchedHostDat());
-    ASSERT_EQ(mkfifo(dir.File("ACCESS.LOG").c_str(), 0644), 0);
+    dir.Write("ACCESS.LOG", log);
     int outputFd = -1;
     pid_t child = StartProgram(kRatemark, {}, dir.Path(), outputFd);
-    int writer = open(dir.File("ACCESS.LOG").c_str(), O_WRONLY);
-    ASSERT_GE(writer, 0);
-    const char lines[] = "first\r\nsecond\r\n";
-    ASSERT_EQ(write(writer, lines, sizeof lines - 1), static_cast<ssize_t>(sizeof lines - 1));
-    // Both lines taken, the second once the end is known: it waits for more.
-    ASSERT_TRUE(WaitForWaitWithHandler(child, "ratemark", sig));
-    for (int i = 0; i < 4000 && !dir.Exists("ACCESS.TEL"); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(StopMidRun(child, dir));
     kill(child, sig);
+    kill(child, SIGCONT);
     ProgramResult result = FinishProgram(child, outputFd);
-    close(writer);
-    EXPECT_FALSE(result.killed) << sig;
+    EXPECT_FALSE(result.killed);
     EXPECT_EQ(result.exitCode, 128 + sig);
-    EXPECT_FALSE(dir.Exists("ACCESS.TEL")) << sig;
-    struct stat st;
-    ASSERT_EQ(stat(dir.File("ACCESS.LOG").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_FALSE(dir.Exists("ACCESS.TEL"));
+    EXPECT_TRUE(dir.Read("ACCESS.LOG") == log);
     EXPECT_EQ(result.output.find("合計"), std::string::npos) << "no summary";
   }
 }

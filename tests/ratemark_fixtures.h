@@ -57,3 +57,14 @@ inline std::string ChargeField(long yen) {
 }
 
 inline const std::string kNoCharge(9, ' ');
+
+// A log long enough that a run takes a while over it: `perDay` calls to
+// PC-VAN of 5 minutes at each time in `whens`, in that order.
+inline std::string CallsAt(const std::vector<std::string>& whens, int perDay) {
+  std::string log;
+  for (const std::string& when : whens) {
+    const std::string line = Raw68("PC-VAN", when, "00:05:00") + "\r\n";
+    for (int i = 0; i < perDay; ++i) log += line;
+  }
+  return log;
+}

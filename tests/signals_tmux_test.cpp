@@ -21,8 +21,6 @@ namespace {
 
 const std::string kRatemark = RATEMARK_BINARY;
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 // stty -a's words: a shell's modes are cooked and echoing.
 void ExpectShellModes(const std::string& modes) {
   std::istringstream in(modes);
@@ -38,33 +36,36 @@ void ExpectShellModes(const std::string& modes) {
 // copy removed, and the shell gets its terminal back as it was.
 TEST(SignalsTmux, CtrlBackslashLeavesRatemarksTerminalAsTheShellHadIt) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  if (!MayHoldOthers()) GTEST_SKIP() << "ptrace of another's process is not permitted here (Yama ptrace_scope)";
   TempDir dir;
   dir.Write("HOST.DAT", HostDat({{"PC-VAN", "90", "ＮＴＴ", ""}}, "20", ""));
-  ASSERT_EQ(mkfifo(dir.File("ACCESS.LOG").c_str(), 0644), 0);
-  const int log = open(dir.File("ACCESS.LOG").c_str(), O_RDWR | O_CLOEXEC);  // tmux must not hold it
-  ASSERT_GE(log, 0);
+  // The header changes halfway, and a frame shows it then.
+  const std::string log = CallsAt({"96/07/22 14:00:00", "96/07/25 14:00:00"}, 150000);
+  dir.Write("ACCESS.LOG", log);
   // Its own process group, so the shell is not the one Ctrl-\ reaches.
   TmuxSession tmux(dir.Path(), "set -m\n" + kRatemark, "stty -a > modes.txt");
   ASSERT_TRUE(tmux.Started());
-  ASSERT_GT(tmux.ProgramWithHandler("ratemark", SIGTERM), 0);  // its console has started
-  // A line is taken once the next has come; a frame goes out once 33 ms
-  // have passed since the last.
-  for (const char* when : {"96/07/22 14:00:00", "96/07/23 14:00:00", "96/07/24 14:00:00"}) {
-    const std::string line = Raw68("PC-VAN", when, "00:05:00") + "\r\n";
-    ASSERT_EQ(write(log, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-    Sleep(50);
+  // Held from the moment it is found, and let on a little at a time until
+  // its copy is there and its screen shows, however loaded the machine.
+  const pid_t program = tmux.ProgramWithHandler("ratemark", SIGTSTP);
+  ASSERT_GT(program, 0);
+  {
+    Freezer frozen(program);
+    ASSERT_TRUE(frozen.Holding());
+    ASSERT_TRUE(frozen.StepUntil([&] {
+      // Held, the run changes nothing: tmux is given time to draw what it wrote.
+      return dir.Exists("ACCESS.TEL") && tmux.WaitForText("1996年 7月", 100) &&
+             tmux.PaneFormat("#{cursor_flag}") == "0";
+    })) << tmux.Capture();
+    ASSERT_TRUE(dir.Exists("ACCESS.TEL"));
+    tmux.SendKeys({"C-\\"});
+    ASSERT_TRUE(WaitForPending(program, SIGQUIT));
   }
-  ASSERT_TRUE(tmux.WaitForText("1996年 7月")) << tmux.Capture();
-  ASSERT_EQ(tmux.PaneFormat("#{cursor_flag}"), "0") << "the live screen hides the cursor";
-  tmux.SendKeys({"C-\\"});
   EXPECT_EQ(tmux.WaitForExit(), 128 + SIGQUIT) << tmux.Capture();
-  close(log);
   ExpectShellModes(dir.Read("modes.txt"));
   EXPECT_EQ(tmux.PaneFormat("#{cursor_flag}"), "1");
   EXPECT_FALSE(dir.Exists("ACCESS.TEL"));
-  struct stat st{};
-  ASSERT_EQ(lstat(dir.File("ACCESS.LOG").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(dir.Read("ACCESS.LOG") == log);
 }
 
 // hostset waits for a key in raw mode when the signal comes.

@@ -148,11 +148,13 @@ int TmuxSession::Program() const {
   return child;
 }
 
+// Looked for often: a fast run may be half done a poll later.
 int TmuxSession::ProgramWithHandler(const std::string& name, int number, int timeoutMs) const {
-  for (int waited = 0; waited <= timeoutMs; waited += kPollMs) {
+  constexpr int kHandlerPollMs = 1;
+  for (int waited = 0; waited <= timeoutMs; waited += kHandlerPollMs) {
     const int program = Program();
     if (program > 0 && HasOwnHandler(program, name, number)) return program;
-    Sleep(kPollMs);
+    Sleep(kHandlerPollMs);
   }
   return -1;
 }

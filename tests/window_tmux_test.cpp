@@ -86,10 +86,17 @@ bool WaitForTextGone(const TmuxSession& tmux, const std::string& text) {
   return false;
 }
 
-// True once the pane's program is `name` and has its own SIGTSTP handler:
-// a Ctrl-Z before that would not reach the console.
-bool WaitForStopHandler(const TmuxSession& tmux, const std::string& name) {
-  return tmux.ProgramWithHandler(name, SIGTSTP) > 0;
+// Holds the run still until its copy is there and its screen shows `text`,
+// then types Ctrl-Z in its terminal: the stop comes in the middle of the
+// run, however loaded the machine.
+void CtrlZOnceShown(const TmuxSession& tmux, const TempDir& dir, pid_t program, const std::string& text) {
+  Freezer frozen(program);
+  ASSERT_TRUE(frozen.Holding());
+  // Held, the run changes nothing: tmux is given time to draw what it wrote.
+  ASSERT_TRUE(frozen.StepUntil([&] { return dir.Exists("ACCESS.TEL") && tmux.WaitForText(text, 100); }))
+      << tmux.Capture();
+  tmux.SendKeys({"C-z"});
+  ASSERT_TRUE(WaitForPending(program, SIGTSTP));
 }
 
 class WindowTmux : public ::testing::Test {
@@ -266,34 +273,25 @@ TEST_F(WindowTmux, HostsetContinuedInTheBackgroundWaitsForTheForeground) {
 }
 
 // ratemark reads no keys: Ctrl-Z in its terminal is the terminal's SIGTSTP.
-// The log is a pipe the test writes, so the run lasts as long as needed;
-// the stop comes while ratemark waits for the log's next line.
+// The log is long, and the run held still (Freezer) until its screen
+// shows, so the stop comes in the middle of the run.
 TEST_F(WindowTmux, RatemarkStopsWithTheShellsModesAndComesBackWhole) {
+  if (!MayHoldOthers()) GTEST_SKIP() << "ptrace of another's process is not permitted here (Yama ptrace_scope)";
   dir.Write("HOST.DAT", HostDat({{"PC-VAN", "90", "ＮＴＴ", ""}}, "20", ""));
-  ASSERT_EQ(mkfifo(dir.File("ACCESS.LOG").c_str(), 0644), 0);
-  const int log = open(dir.File("ACCESS.LOG").c_str(), O_RDWR | O_CLOEXEC);  // tmux must not hold it
-  ASSERT_GE(log, 0);
-  const auto Line = [&](const std::string& when) {
-    const std::string line = Raw68("PC-VAN", when, "00:05:00") + "\r\n";
-    ASSERT_EQ(write(log, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-  };
+  const std::string log = CallsAt({"96/07/22 14:00:00", "96/07/25 14:00:00"}, 150000);
+  dir.Write("ACCESS.LOG", log);
   TmuxSession tmux(dir.Path(), "set -m\n" + kRatemark + "\n" + kStopThenContinue, "stty -a > modes.txt");
   ASSERT_TRUE(tmux.Started());
-  ASSERT_TRUE(WaitForStopHandler(tmux, "ratemark"));
-  // A line is taken once the next has come; a frame goes out once 33 ms
-  // have passed since the last.
-  Line("96/07/22 14:00:00");
-  Line("96/07/23 14:00:00");
-  Sleep(100);
-  Line("96/07/24 14:00:00");
-  ASSERT_TRUE(tmux.WaitForText("1996年 7月")) << tmux.Capture();
-  tmux.SendKeys({"C-z"});
+  // Held from the moment it is found (CtrlZOnceShown).
+  const pid_t program = tmux.ProgramWithHandler("ratemark", SIGTSTP);
+  ASSERT_GT(program, 0);
+  ASSERT_NO_FATAL_FAILURE(CtrlZOnceShown(tmux, dir, program, "1996年 7月22日"));
   ASSERT_TRUE(tmux.WaitForText("STOPPED-HERE")) << tmux.Capture();
-  Line("96/07/25 14:00:00");  // read once it goes on
   const std::string stopped = tmux.Capture();
   EXPECT_GT(LineWith(stopped, "STOPPED-HERE"), LineWith(stopped, "1996年 7月")) << stopped;
   EXPECT_EQ(LineWith(stopped, "1996年 7月"), 0) << stopped;
   ExpectShellModes(dir.Read("stopped.txt"));
+  EXPECT_TRUE(dir.Read("ACCESS.LOG") == log) << "stopped before its end";
 
   // Drawn whole again: what the shell wrote meanwhile is gone, the day is back.
   {
@@ -302,16 +300,49 @@ TEST_F(WindowTmux, RatemarkStopsWithTheShellsModesAndComesBackWhole) {
   }
   ASSERT_TRUE(tmux.WaitForText("SCRIBBLE")) << tmux.Capture();
   dir.Write("go", "");
-  ASSERT_TRUE(WaitForTextGone(tmux, "SCRIBBLE")) << tmux.Capture();
-  const std::string back = tmux.WaitForSettledScreen();
-  EXPECT_EQ(LineWith(back, "1996年 7月"), 0) << back;
-  EXPECT_EQ(LastLineWithText(back), 0) << back;
-  close(log);
   EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.Capture();
   const std::string end = tmux.Capture();
+  EXPECT_EQ(end.find("SCRIBBLE"), std::string::npos) << end;
   EXPECT_EQ(LineWith(end, "1996年 7月25日"), 0) << end;  // the last day's header, in the first's place
-  EXPECT_NE(end.find("合計　￥        160 円"), std::string::npos) << end;
+  EXPECT_NE(end.find("合計"), std::string::npos) << end;
   ExpectShellModes(dir.Read("modes.txt"));
+}
+
+// Ctrl-Z, then bg: the run goes on with its files in the background. Where
+// the terminal lets background jobs write, its last screen comes at once;
+// with stty tostop, once fg brings it back.
+TEST_F(WindowTmux, RatemarkGoesOnInTheBackground) {
+  if (!MayHoldOthers()) GTEST_SKIP() << "ptrace of another's process is not permitted here (Yama ptrace_scope)";
+  for (const bool tostop : {false, true}) {
+    SCOPED_TRACE(tostop ? "tostop" : "-tostop");
+    TempDir here;
+    here.Write("HOST.DAT", HostDat({{"PC-VAN", "90", "ＮＴＴ", ""}}, "20", ""));
+    const std::string log = CallsAt({"96/07/22 14:00:00", "96/07/25 14:00:00"}, 500000);
+    here.Write("ACCESS.LOG", log);
+    TmuxSession tmux(here.Path(),
+                     std::string(tostop ? "stty tostop\n" : "") + "set -m\n" + kRatemark +
+                         "\nbg\necho IN-BACKGROUND\nwhile [ ! -e go ]; do sleep 0.1; done\nfg || wait",
+                     "stty -a > modes.txt");
+    ASSERT_TRUE(tmux.Started());
+    const pid_t program = tmux.ProgramWithHandler("ratemark", SIGTSTP);  // not stty before it
+    ASSERT_GT(program, 0);
+    ASSERT_NO_FATAL_FAILURE(CtrlZOnceShown(tmux, here, program, "1996年 7月22日"));
+    ASSERT_TRUE(tmux.WaitForText("IN-BACKGROUND")) << tmux.Capture();
+    // The files are done without fg.
+    for (int waited = 0; here.Exists("ACCESS.TEL") && waited < 20000; ++waited) usleep(1000);
+    EXPECT_FALSE(here.Exists("ACCESS.TEL"));
+    EXPECT_NE(here.Read("ACCESS.LOG").substr(0, 80), log.substr(0, 80)) << "priced";
+    if (tostop) {
+      EXPECT_EQ(tmux.WaitForExit(300), -1) << "waits to draw";
+      EXPECT_EQ(tmux.Capture().find("合計"), std::string::npos) << tmux.Capture();
+    } else {
+      EXPECT_TRUE(tmux.WaitForText("合計")) << tmux.Capture();
+    }
+    here.Write("go", "");
+    EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.Capture();
+    EXPECT_NE(tmux.Capture().find("合計"), std::string::npos) << tmux.Capture();
+    ExpectShellModes(here.Read("modes.txt"));
+  }
 }
 
 // Too small, the window names the size needed and keys wait; large

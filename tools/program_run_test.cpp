@@ -115,7 +115,10 @@ TEST(RunInMemory, HostsetSavesIntoTheCopyAndEndsWithItsClosingMessage) {
 // The copy is made in TMPDIR and gone after the run, whatever its end.
 TEST(RunInMemory, ARefusedRunEndsWithItsExitCodeAndLeavesNoCopy) {
   const fs::path work = fs::path(::testing::TempDir()) / ("program_run_test_" + std::to_string(getpid()));
-  fs::create_directories(work / "original" / "HOST.DAT");  // a table that cannot be read
+  // Two tables that differ only in case: hostset guesses neither.
+  fs::create_directories(work / "original");
+  std::ofstream(work / "original" / "Host.Dat") << "one";
+  std::ofstream(work / "original" / "host.dat") << "other";
   fs::create_directories(work / "copies");
   const char* tmpdir = std::getenv("TMPDIR");
   const std::string savedTmpdir = tmpdir != nullptr ? tmpdir : "";
@@ -135,7 +138,7 @@ TEST(RunInMemory, ARefusedRunEndsWithItsExitCodeAndLeavesNoCopy) {
   EXPECT_TRUE(result.ended);
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_TRUE(fs::is_empty(work / "copies"));
-  EXPECT_TRUE(fs::is_directory(work / "original" / "HOST.DAT"));
+  EXPECT_TRUE(fs::is_regular_file(work / "original" / "Host.Dat"));
   fs::remove_all(work);
 }
 
