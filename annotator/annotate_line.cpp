@@ -151,7 +151,8 @@ void Annotate(Call& run, const HostMatcher& matcher, HostRates& rates) {
     std::memset(run.lineBuffer + kNormalLength, 0, sizeof run.lineBuffer - kNormalLength);
     run.lineLength = kNormalLength;
   }
-  run.callRate = rates.Select(run.hostIndex, CallHour(run), run.callYear, run.callMonth, run.callDay);
+  const CallPrice price = rates.SelectPrice(run.hostIndex, CallHour(run), run.callYear, run.callMonth, run.callDay);
+  run.callRate = price.rate;
   run.callCharge = 0;
   const RatemarkTexts& texts = Texts();
   if (run.callRate == kNoRate) {
@@ -163,7 +164,7 @@ void Annotate(Call& run, const HostMatcher& matcher, HostRates& rates) {
   } else if (run.callRate == kFlatRate3601) {
     AppendField(run, texts.plan3601Field);
   } else {
-    run.callCharge = ComputeCharge(run.callRate, run.callDuration);
+    run.callCharge = price.divisor != 0 ? ChargeOf(price, run.callDuration) : ComputeCharge(run.callRate, run.callDuration);
     AppendChargeField(run);
   }
 }
