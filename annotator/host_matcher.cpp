@@ -228,11 +228,13 @@ template <size_t count>
 LineBits StartsIn(const unsigned char* bytes, size_t length, const Splats* splats) {
   constexpr size_t kSize = sizeof(Block);
   Block wanted[count];
+#pragma GCC unroll 8
   for (size_t k = 0; k < count; ++k) std::memcpy(&wanted[k], splats[k], kSize);
   auto hitsAt = [&](size_t at) {
     Block block;
     std::memcpy(&block, bytes + at, kSize);
     BlockMask hits = block == wanted[0];
+#pragma GCC unroll 8
     for (size_t k = 1; k < count; ++k) hits |= block == wanted[k];
 #if defined(__SSE2__)
     return static_cast<uint32_t>(__builtin_ia32_pmovmskb128(hits));
