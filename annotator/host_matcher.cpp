@@ -40,7 +40,7 @@ constexpr State kRootState = 0;
 // The automaton while it is built: one row of byte classes per state, 0
 // (the root, which is never a child) for a missing trie edge.
 struct Trie {
-  explicit Trie(size_t classes) : classCount(classes), next(classes, kRootState), lowest{kNoHost} {}
+  explicit Trie(size_t classes) : classCount(classes), next(classes, kRootState), lowest{kNoHost}, children{0}, childClass{0} {}
 
   State& Next(State state, uint8_t byteClass) { return next[state * classCount + byteClass]; }
 
@@ -51,7 +51,10 @@ struct Trie {
         State child = static_cast<State>(lowest.size());
         next.resize(next.size() + classCount, kRootState);
         lowest.push_back(kNoHost);
+        children.push_back(0);
+        childClass.push_back(0);
         Next(state, classes[i]) = child;
+        if (children[state]++ == 0) childClass[state] = classes[i];
       }
       state = Next(state, classes[i]);
     }
@@ -87,6 +90,8 @@ struct Trie {
   size_t classCount;
   std::vector<State> next;
   std::vector<int16_t> lowest;
+  std::vector<uint16_t> children;  // trie edges out of each state, failures aside
+  std::vector<uint8_t> childClass;  // the class of the first of them
 };
 
 // Sixteen bytes, compared with one byte in each lane at once.
@@ -131,6 +136,30 @@ size_t SkipBlocks(const unsigned char* bytes, size_t i, size_t length, const Spl
 
 }  // namespace
 
+void HostMatcher::BuildChains(const void* built, const uint8_t* byteClass, const State* number) {
+  const Trie& trie = *static_cast<const Trie*>(built);
+  std::fill(std::begin(chains_), std::end(chains_), Chain{});
+  // The words are read as the machine lays them out.
+  if constexpr (std::endian::native != std::endian::little) return;
+  uint8_t classByte[256] = {};
+  for (size_t b = 0; b < 256; ++b) classByte[byteClass[b]] = static_cast<uint8_t>(b);
+  for (size_t state = 1; state < trie.lowest.size(); ++state) {
+    Chain chain{0, 0, 0, kNoHost, 0};
+    size_t at = state;
+    while (chain.length < 8 && trie.children[at] == 1) {
+      const uint8_t c = trie.childClass[at];
+      at = trie.next[at * trie.classCount + c];
+      chain.bytes |= uint64_t{classByte[c]} << (8 * chain.length);
+      chain.lowest = std::min(chain.lowest, trie.lowest[at]);
+      ++chain.length;
+    }
+    if (chain.length < 2) continue;  // one step at a time is as quick
+    chain.mask = chain.length == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * chain.length)) - 1;
+    chain.end = number[at];
+    chains_[number[state]] = chain;
+  }
+}
+
 void HostMatcher::Build(const HostTable& table) {
   uint8_t byteClass[256] = {};
   size_t classCount = 1;
@@ -168,6 +197,7 @@ void HostMatcher::Build(const HostTable& table) {
   }
   for (size_t b = 0; b < 256; ++b) classStart_[b] = static_cast<uint32_t>(byteClass[b] * stateCount_);
   for (size_t state = 0; state < stateCount_; ++state) lowestIndex_[number[state]] = trie.lowest[state];
+  BuildChains(&trie, byteClass, number.data());
 
   // Unused splats repeat the first, so a test of all of a group is right.
   comparedCount_ = 0;
@@ -197,11 +227,23 @@ size_t HostMatcher::SkipToFirstByte(const unsigned char* bytes, size_t from, siz
 }
 
 size_t HostMatcher::Walk(const unsigned char* bytes, size_t i, size_t length, int16_t& best) const {
-  State state = kRoot;
-  do {
+  // The walk starts at a byte that starts a name, so it leaves the root;
+  // names that share a beginning are passed over at once from there.
+  State state = next_[classStart_[bytes[i++]]];
+  if (state >= firstAccepting_ && lowestIndex_[state] < best) best = lowestIndex_[state];
+  if (const Chain& chain = chains_[state]; chain.length != 0 && i + 8 <= length) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    if ((word & chain.mask) == chain.bytes) {
+      i += chain.length;
+      if (chain.lowest < best) best = chain.lowest;
+      state = chain.end;
+    }
+  }
+  while (state != kRoot && i < length) {
     state = next_[classStart_[bytes[i++]] + state];
     if (state >= firstAccepting_ && lowestIndex_[state] < best) best = lowestIndex_[state];
-  } while (state != kRoot && i < length);
+  }
   return i;
 }
 

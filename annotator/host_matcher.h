@@ -63,6 +63,18 @@ class HostMatcher {
   unsigned char splats_[kMostComparedFirstBytes][kBlockSize] = {};
   size_t comparedCount_ = 0;  // above kMostComparedFirstBytes: look them up
 
+  // From a state, the trie edges that follow without a branch, up to 8:
+  // when the next bytes are theirs, the automaton takes them all at once.
+  struct Chain {
+    uint64_t bytes;  // the first byte lowest
+    uint64_t mask;   // of the bytes' length
+    State end;       // never the root
+    int16_t lowest;  // the lowest index of a name that ends on the way
+    uint8_t length;  // 0: no chain (a branch, or a leaf, comes within 2)
+  };
+  void BuildChains(const void* trie, const uint8_t* byteClass, const State* number);
+  Chain chains_[kMaxStates];
+
   // 0 until built; entries of states beyond the count are never read.
   size_t stateCount_ = 0;
   // States at which some name ends are numbered from here on, so the walk
