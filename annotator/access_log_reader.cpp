@@ -88,10 +88,7 @@ AccessLogReader::Status AccessLogReader::Ensure(size_t count, InputFile::Wait wa
   return Status::Line;
 }
 
-// A line of 79 text bytes and its CR LF is 81 raw bytes; one more decides.
-constexpr size_t kLineLookahead = kLineLimit + 3;
-
-AccessLogReader::Status AccessLogReader::NextLine(char* text, size_t& length) {
+AccessLogReader::Status AccessLogReader::NextLineRead(char* text, size_t& length) {
   Status status = Ensure(kLineLookahead, InputFile::Wait::ForBytesOrStop);
   if (status != Status::Line) return status;
   if (start_ == end_) return Status::End;

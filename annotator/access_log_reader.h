@@ -13,7 +13,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
+#include "annotator/ratemark_run.h"
 #include "files/file_result.h"
 #include "files/input_file.h"
 
@@ -46,7 +48,25 @@ class AccessLogReader {
   // Puts a Line's text, without its line end, in `text` (room for 80 bytes;
   // the bytes after the text there may be overwritten too).
   // Woken leaves the log where it was.
-  Status NextLine(char* text, size_t& length);
+  Status NextLine(char* text, size_t& length) {
+    // Most lines: the line, its end and the lookahead already read, no
+    // Ctrl-Z before the end; the rest of the cases are NextLineRead's.
+    if (end_ - start_ >= kLineLookahead) {
+      const char* from = buffer_ + start_;
+      const void* found = std::memchr(from, '\n', kLineLimit + 2);
+      if (found != nullptr) {
+        const size_t at = static_cast<size_t>(static_cast<const char*>(found) - buffer_);
+        const size_t textLength = at - start_ - (at > start_ && buffer_[at - 1] == '\r' ? 1 : 0);
+        if (textLength > 0 && textLength + 1 <= kLineLimit && (ctrlZ_ == kNone || ctrlZ_ > at)) {
+          std::memcpy(text, from, kLineLimit + 1);
+          length = textLength;
+          start_ = at + 1;
+          return Status::Line;
+        }
+      }
+    }
+    return NextLineRead(text, length);
+  }
   // After LongLine: copies the line's text, without its line end.
   Status CopyLongLine(DurableFile& out);
   // After EmptyLine or CtrlZ, and from then on: copies the rest of the file
@@ -70,11 +90,14 @@ class AccessLogReader {
   Status AppendWholeLines(int fd, bool& found);
 
  private:
+  Status NextLineRead(char* text, size_t& length);
   Status Fill(InputFile::Wait wait);
   void LetGoOfWhatWasRead(size_t count);
   Status Ensure(size_t count, InputFile::Wait wait);
   size_t FindLineEnd(size_t from, size_t to) const;
 
+  // A line of 79 text bytes and its CR LF is 81 raw bytes; one more decides.
+  static constexpr size_t kLineLookahead = kLineLimit + 3;
   static constexpr size_t kBufferSize = 64 * 1024;
   static constexpr size_t kLetGoStretch = 4 * 1024 * 1024;
   size_t read_ = 0;   // bytes read from the file

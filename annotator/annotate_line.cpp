@@ -1,5 +1,7 @@
 #include "annotator/annotate_line.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -54,8 +56,40 @@ int16_t CallHour(const Call& run) {
   return static_cast<int16_t>(ReadSignedNumber(field.data(), field.size()));
 }
 
+// Three two-digit numbers in eight bytes, at 0-1, 3-4 and 6-7, as ZQT
+// writes a date and a time: all six digits tested and read at once. False
+// when one is not a digit (or on a big-endian machine): read them one by one.
+[[gnu::always_inline]] inline bool ThreePairs(const char* at, uint32_t (&values)[3]) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  constexpr uint64_t kDigitBytes = 0xFFFF00FFFF00FFFFu;  // the bytes tested
+  constexpr uint64_t kHighNibbles = 0xF0F000F0F000F0F0u;
+  constexpr uint64_t kThrees = 0x3030003030003030u;
+  constexpr uint64_t kSixes = 0x0606000606000606u;
+  uint64_t bytes;
+  std::memcpy(&bytes, at, sizeof bytes);
+  const uint64_t tested = bytes & kDigitBytes;
+  // A digit is 0x30 to 0x39: its high nibble a 3, and still a 3 with 6 added.
+  if ((tested & kHighNibbles) != kThrees || ((tested + kSixes) & kHighNibbles) != kThrees) return false;
+  // Each pair's tens times 10 plus its units, the pairs 24 bits apart.
+  const uint64_t digits = tested ^ kThrees;
+  const uint64_t pairs = (digits & 0x00FF0000FF0000FFu) * 10 + (digits >> 8 & 0x00FF0000FF0000FFu);
+  values[0] = static_cast<uint32_t>(pairs & 0xFF);
+  values[1] = static_cast<uint32_t>(pairs >> 24 & 0xFF);
+  values[2] = static_cast<uint32_t>(pairs >> 48 & 0xFF);
+  return true;
+}
+
+constexpr size_t kDateColumn = 22;  // "yy/mm/dd"
+
 template <class Call>
 void ReadCallDate(Call& run) {
+  uint32_t date[3];
+  if (run.lineLength >= kDateColumn + 8 && ThreePairs(run.lineBuffer + kDateColumn, date)) {
+    run.callYear = FullYear(static_cast<int32_t>(date[0]));
+    run.callMonth = static_cast<int16_t>(date[1]);
+    run.callDay = static_cast<int16_t>(date[2]);
+    return;
+  }
   run.callYear = FullYear(TwoByteNumber(run, 22));
   run.callMonth = static_cast<int16_t>(TwoByteNumber(run, 25));
   run.callDay = static_cast<int16_t>(TwoByteNumber(run, 28));
@@ -100,6 +134,11 @@ void Normalise(Call& run) {
 
 template <class Call>
 void ReadDuration(Call& run) {
+  uint32_t time[3];
+  if (run.lineLength >= kDurationColumn + 8 && ThreePairs(run.lineBuffer + kDurationColumn, time)) {
+    run.callDuration = time[0] * 3600 + time[1] * 60 + time[2];
+    return;
+  }
   uint32_t hours = static_cast<uint32_t>(TwoByteNumber(run, kDurationColumn));
   uint32_t minutes = static_cast<uint32_t>(TwoByteNumber(run, kDurationColumn + 3));
   uint32_t seconds = static_cast<uint32_t>(TwoByteNumber(run, kDurationColumn + 6));
@@ -151,7 +190,8 @@ void Annotate(Call& run, const HostMatcher& matcher, HostRates& rates) {
     std::memset(run.lineBuffer + kNormalLength, 0, sizeof run.lineBuffer - kNormalLength);
     run.lineLength = kNormalLength;
   }
-  run.callRate = rates.Select(run.hostIndex, CallHour(run), run.callYear, run.callMonth, run.callDay);
+  const CallPrice price = rates.SelectPrice(run.hostIndex, CallHour(run), run.callYear, run.callMonth, run.callDay);
+  run.callRate = price.rate;
   run.callCharge = 0;
   const RatemarkTexts& texts = Texts();
   if (run.callRate == kNoRate) {
@@ -163,7 +203,7 @@ void Annotate(Call& run, const HostMatcher& matcher, HostRates& rates) {
   } else if (run.callRate == kFlatRate3601) {
     AppendField(run, texts.plan3601Field);
   } else {
-    run.callCharge = ComputeCharge(run.callRate, run.callDuration);
+    run.callCharge = price.divisor != 0 ? ChargeOf(price, run.callDuration) : ComputeCharge(run.callRate, run.callDuration);
     AppendChargeField(run);
   }
 }

@@ -40,7 +40,7 @@ constexpr State kRootState = 0;
 // The automaton while it is built: one row of byte classes per state, 0
 // (the root, which is never a child) for a missing trie edge.
 struct Trie {
-  explicit Trie(size_t classes) : classCount(classes), next(classes, kRootState), lowest{kNoHost} {}
+  explicit Trie(size_t classes) : classCount(classes), next(classes, kRootState), lowest{kNoHost}, children{0}, childClass{0} {}
 
   State& Next(State state, uint8_t byteClass) { return next[state * classCount + byteClass]; }
 
@@ -51,7 +51,10 @@ struct Trie {
         State child = static_cast<State>(lowest.size());
         next.resize(next.size() + classCount, kRootState);
         lowest.push_back(kNoHost);
+        children.push_back(0);
+        childClass.push_back(0);
         Next(state, classes[i]) = child;
+        if (children[state]++ == 0) childClass[state] = classes[i];
       }
       state = Next(state, classes[i]);
     }
@@ -87,6 +90,8 @@ struct Trie {
   size_t classCount;
   std::vector<State> next;
   std::vector<int16_t> lowest;
+  std::vector<uint16_t> children;  // trie edges out of each state, failures aside
+  std::vector<uint8_t> childClass;  // the class of the first of them
 };
 
 // Sixteen bytes, compared with one byte in each lane at once.
@@ -131,6 +136,30 @@ size_t SkipBlocks(const unsigned char* bytes, size_t i, size_t length, const Spl
 
 }  // namespace
 
+void HostMatcher::BuildChains(const void* built, const uint8_t* byteClass, const State* number) {
+  const Trie& trie = *static_cast<const Trie*>(built);
+  std::fill(std::begin(chains_), std::end(chains_), Chain{});
+  // The words are read as the machine lays them out.
+  if constexpr (std::endian::native != std::endian::little) return;
+  uint8_t classByte[256] = {};
+  for (size_t b = 0; b < 256; ++b) classByte[byteClass[b]] = static_cast<uint8_t>(b);
+  for (size_t state = 1; state < trie.lowest.size(); ++state) {
+    Chain chain{0, 0, 0, kNoHost, 0};
+    size_t at = state;
+    while (chain.length < 8 && trie.children[at] == 1) {
+      const uint8_t c = trie.childClass[at];
+      at = trie.next[at * trie.classCount + c];
+      chain.bytes |= uint64_t{classByte[c]} << (8 * chain.length);
+      chain.lowest = std::min(chain.lowest, trie.lowest[at]);
+      ++chain.length;
+    }
+    if (chain.length < 2) continue;  // one step at a time is as quick
+    chain.mask = chain.length == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * chain.length)) - 1;
+    chain.end = number[at];
+    chains_[number[state]] = chain;
+  }
+}
+
 void HostMatcher::Build(const HostTable& table) {
   uint8_t byteClass[256] = {};
   size_t classCount = 1;
@@ -154,12 +183,21 @@ void HostMatcher::Build(const HostTable& table) {
   trie.LinkFailures();
 
   stateCount_ = trie.lowest.size();
+  // The root first, then the states where no name ends, then the others.
+  std::vector<State> number(stateCount_);
+  State count = 1;
+  for (size_t state = 1; state < stateCount_; ++state)
+    if (trie.lowest[state] == kNoHost) number[state] = count++;
+  firstAccepting_ = count;
+  for (size_t state = 1; state < stateCount_; ++state)
+    if (trie.lowest[state] != kNoHost) number[state] = count++;
   for (size_t c = 0; c < classCount; ++c) {
     for (size_t state = 0; state < stateCount_; ++state)
-      next_[c * stateCount_ + state] = trie.next[state * classCount + c];
+      next_[c * stateCount_ + number[state]] = number[trie.next[state * classCount + c]];
   }
   for (size_t b = 0; b < 256; ++b) classStart_[b] = static_cast<uint32_t>(byteClass[b] * stateCount_);
-  std::copy(trie.lowest.begin(), trie.lowest.end(), lowestIndex_);
+  for (size_t state = 0; state < stateCount_; ++state) lowestIndex_[number[state]] = trie.lowest[state];
+  BuildChains(&trie, byteClass, number.data());
 
   // Unused splats repeat the first, so a test of all of a group is right.
   comparedCount_ = 0;
@@ -188,24 +226,106 @@ size_t HostMatcher::SkipToFirstByte(const unsigned char* bytes, size_t from, siz
   return i;
 }
 
-int16_t HostMatcher::Match(const char* line, size_t length) const {
-  if (stateCount_ == 0) return kNoHost;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(line);
-  int16_t best = lowestIndex_[kRoot];
+size_t HostMatcher::Walk(const unsigned char* bytes, size_t i, size_t length, int16_t& best) const {
+  // The walk starts at a byte that starts a name, so it leaves the root;
+  // names that share a beginning are passed over at once from there.
+  State state = next_[classStart_[bytes[i++]]];
+  if (state >= firstAccepting_ && lowestIndex_[state] < best) best = lowestIndex_[state];
+  if (const Chain& chain = chains_[state]; chain.length != 0 && i + 8 <= length) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    if ((word & chain.mask) == chain.bytes) {
+      i += chain.length;
+      if (chain.lowest < best) best = chain.lowest;
+      state = chain.end;
+    }
+  }
+  while (state != kRoot && i < length) {
+    state = next_[classStart_[bytes[i++]] + state];
+    if (state >= firstAccepting_ && lowestIndex_[state] < best) best = lowestIndex_[state];
+  }
+  return i;
+}
+
+// Back at the root, no name that began at or before the last byte read is
+// under way, and the byte that brought it back starts none: going on from
+// the next place a name can start loses nothing.
+int16_t HostMatcher::MatchSkipping(const unsigned char* bytes, size_t length, int16_t best) const {
   size_t i = 0;
   while (best > 0 && i < length) {
     i = SkipToFirstByte(bytes, i, length);
     if (i == length) break;
-    // Back at the root, no name that began at or before i is under way, and
-    // the byte that brought it back starts none: skipping on loses nothing.
-    State state = kRoot;
-    do {
-      state = next_[classStart_[bytes[i++]] + state];
-      if (lowestIndex_[state] < best) {
-        best = lowestIndex_[state];
-        if (best == 0) return 0;  // nothing comes before entry 0
-      }
-    } while (state != kRoot && i < length);
+    i = Walk(bytes, i, length, best);
   }
   return best;
+}
+
+namespace {
+
+__extension__ typedef unsigned __int128 LineBits;
+
+// A bit for each byte of the line that is one of the first `count` splats,
+// the first byte's lowest; the line has 16 to 128 bytes.
+template <size_t count>
+LineBits StartsIn(const unsigned char* bytes, size_t length, const Splats* splats) {
+  constexpr size_t kSize = sizeof(Block);
+  Block wanted[count];
+#pragma GCC unroll 8
+  for (size_t k = 0; k < count; ++k) std::memcpy(&wanted[k], splats[k], kSize);
+  auto hitsAt = [&](size_t at) {
+    Block block;
+    std::memcpy(&block, bytes + at, kSize);
+    BlockMask hits = block == wanted[0];
+#pragma GCC unroll 8
+    for (size_t k = 1; k < count; ++k) hits |= block == wanted[k];
+#if defined(__SSE2__)
+    return static_cast<uint32_t>(__builtin_ia32_pmovmskb128(hits));
+#else
+    uint32_t bits = 0;
+    for (size_t lane = 0; lane < kSize; ++lane) bits |= (hits[lane] != 0 ? 1u : 0u) << lane;
+    return bits;
+#endif
+  };
+  // Each block's bits in its own 16 of the 128, laid out as a LineBits is.
+  uint16_t blockBits[HostMatcher::kMaskedLength / kSize] = {};
+  size_t block = 0;
+  for (; (block + 1) * kSize <= length; ++block) blockBits[block] = static_cast<uint16_t>(hitsAt(block * kSize));
+  // The last block reaches back over bytes already seen: those bits go.
+  const size_t rest = length - block * kSize;
+  if (rest > 0) blockBits[block] = static_cast<uint16_t>(hitsAt(length - kSize) >> (kSize - rest));
+  static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+  LineBits bits = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&bits, blockBits, sizeof bits);
+  } else {
+    for (size_t k = 0; k < std::size(blockBits); ++k) bits |= static_cast<LineBits>(blockBits[k]) << (k * kSize);
+  }
+  return bits;
+}
+
+}  // namespace
+
+int16_t HostMatcher::MatchMasked(const unsigned char* bytes, size_t length, int16_t best) const {
+  LineBits starts = comparedCount_ <= 2   ? StartsIn<2>(bytes, length, splats_)
+                    : comparedCount_ <= 4 ? StartsIn<4>(bytes, length, splats_)
+                                          : StartsIn<kMostComparedFirstBytes>(bytes, length, splats_);
+  while (starts != 0) {
+    const uint64_t low = static_cast<uint64_t>(starts);
+    const size_t at = low != 0 ? static_cast<size_t>(std::countr_zero(low))
+                               : 64 + static_cast<size_t>(std::countr_zero(static_cast<uint64_t>(starts >> 64)));
+    const size_t walked = Walk(bytes, at, length, best);
+    if (best == 0) return 0;  // nothing comes before entry 0
+    starts = walked >= kMaskedLength ? 0 : starts & ~((static_cast<LineBits>(1) << walked) - 1);
+  }
+  return best;
+}
+
+int16_t HostMatcher::Match(const char* line, size_t length) const {
+  if (stateCount_ == 0) return kNoHost;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line);
+  const int16_t best = lowestIndex_[kRoot];
+  if (best == 0) return 0;
+  if (length >= sizeof(Block) && length <= kMaskedLength && comparedCount_ <= kMostComparedFirstBytes)
+    return MatchMasked(bytes, length, best);
+  return MatchSkipping(bytes, length, best);
 }

@@ -25,6 +25,7 @@ class HostMatcher {
   static constexpr size_t kNameLength = sizeof(HostEntry::centerName) - 1;
   static constexpr size_t kMaxStates = kHostCount * kNameLength + 1;
   static constexpr size_t kBlockSize = 16;  // bytes skipped at once
+  static constexpr size_t kMaskedLength = 128;  // a line's bit mask at most
 
   // A matcher not yet built matches no line.
   HostMatcher() = default;
@@ -43,6 +44,13 @@ class HostMatcher {
   static constexpr size_t kMostComparedFirstBytes = 8;
 
   size_t SkipToFirstByte(const unsigned char* bytes, size_t from, size_t length) const;
+  // Runs the automaton from the byte at `i` until it is back at the root
+  // or the line ends, lowering `best`; the index after the last byte read.
+  size_t Walk(const unsigned char* bytes, size_t i, size_t length, int16_t& best) const;
+  // A line of at most kMaskedLength bytes, few first bytes: every place
+  // where a name can start is found in one pass, sixteen bytes a step.
+  int16_t MatchMasked(const unsigned char* bytes, size_t length, int16_t best) const;
+  int16_t MatchSkipping(const unsigned char* bytes, size_t length, int16_t best) const;
   bool AnyOfEightStartsName(const unsigned char* eight) const {
     return firstBytes_[eight[0]] | firstBytes_[eight[1]] | firstBytes_[eight[2]] |
            firstBytes_[eight[3]] | firstBytes_[eight[4]] | firstBytes_[eight[5]] |
@@ -55,8 +63,23 @@ class HostMatcher {
   unsigned char splats_[kMostComparedFirstBytes][kBlockSize] = {};
   size_t comparedCount_ = 0;  // above kMostComparedFirstBytes: look them up
 
+  // From a state, the trie edges that follow without a branch, up to 8:
+  // when the next bytes are theirs, the automaton takes them all at once.
+  struct Chain {
+    uint64_t bytes;  // the first byte lowest
+    uint64_t mask;   // of the bytes' length
+    State end;       // never the root
+    int16_t lowest;  // the lowest index of a name that ends on the way
+    uint8_t length;  // 0: no chain (a branch, or a leaf, comes within 2)
+  };
+  void BuildChains(const void* trie, const uint8_t* byteClass, const State* number);
+  Chain chains_[kMaxStates];
+
   // 0 until built; entries of states beyond the count are never read.
   size_t stateCount_ = 0;
+  // States at which some name ends are numbered from here on, so the walk
+  // tells them by one comparison; the root is never among them.
+  State firstAccepting_ = 1;
   // The class of every byte times stateCount_: 0 for bytes of no name,
   // 1 and up for the others. A name holds no zero byte, so 255 classes of
   // bytes are enough.

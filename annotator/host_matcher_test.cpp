@@ -130,10 +130,11 @@ class RandomTables {
     return names;
   }
 
-  // A random line, sometimes with a name of the table set into it.
+  // A random line, sometimes with a name of the table set into it; longer
+  // ones than a log line holds take the matcher's other path.
   std::string Line(const std::string& alphabet,
                    const std::vector<std::string>& names) {
-    std::string line = Bytes(Below(90), alphabet);
+    std::string line = Bytes(Below(160), alphabet);
     if (Below(2) == 0) {
       const std::string& name = names[Below(names.size())];
       line.insert(Below(line.size() + 1), name);

@@ -2,9 +2,23 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "annotator/calendar.h"
 #include "annotator/tariff.h"
+
+namespace {
+
+// The divisor only where ComputeCharge's own integer paths apply, and the
+// flat-rate markers aside.
+CallPrice PriceOf(float rate) {
+  if (rate == kNoRate || rate == kFlatRate1800 || rate == kFlatRate3600 || rate == kFlatRate3601) return {rate, 0, 0};
+  if (rate == 22.5f || rate == 16.5f) return {rate, 2, static_cast<uint32_t>(2.0f * rate)};
+  if (rate >= 1.0f && rate < 65536.0f && rate == std::trunc(rate)) return {rate, 1, static_cast<uint32_t>(rate)};
+  return {rate, 0, 0};
+}
+
+}  // namespace
 
 void HostRates::Build(const HostTable& table) {
   // An hour of each band.
@@ -14,12 +28,25 @@ void HostRates::Build(const HostTable& table) {
     Host& host = hosts_[i];
     host.ntt = IsNttCarrier(entry);
     host.hasCode = HostCode(entry) != 0.0f;
-    for (int band = 0; band < kBands; ++band) host.rate[band] = SelectTariffAtHour(entry, kBandHours[band]);
+    for (int band = 0; band < kBands; ++band) host.price[band] = PriceOf(SelectTariffAtHour(entry, kBandHours[band]));
   }
   std::fill(&holidays_[0][0], &holidays_[0][0] + kYears * kMonths, uint64_t{0});
+  lastDay_ = -1;
+  lastYear_ = lastMonth_ = 0;
+  lastHoliday_ = false;
 }
 
+
 bool HostRates::Holiday(int16_t year, int16_t month, int16_t day) {
+  if (year == lastYear_ && month == lastMonth_ && day == lastDay_) return lastHoliday_;
+  lastYear_ = year;
+  lastMonth_ = month;
+  lastDay_ = day;
+  lastHoliday_ = HolidayOfMonthBits(year, month, day);
+  return lastHoliday_;
+}
+
+bool HostRates::HolidayOfMonthBits(int16_t year, int16_t month, int16_t day) {
   int y = year - kFirstYear;
   if (y < 0 || y >= kYears || month < 0 || month >= kMonths || day < 0 || day >= kDays)
     return IsHoliday(year, month, day);
@@ -35,12 +62,12 @@ bool HostRates::Holiday(int16_t year, int16_t month, int16_t day) {
   return (days >> day & 1) != 0;
 }
 
-float HostRates::Select(int16_t hostIndex, int16_t hour, int16_t year, int16_t month, int16_t day) {
-  if (hostIndex < 0 || hostIndex >= kHostCount) return kNoRate;
+CallPrice HostRates::SelectPrice(int16_t hostIndex, int16_t hour, int16_t year, int16_t month, int16_t day) {
+  if (hostIndex < 0 || hostIndex >= kHostCount) return {kNoRate, 0, 0};
   const Host& host = hosts_[hostIndex];
-  if (!host.hasCode) return kNoRate;
+  if (!host.hasCode) return {kNoRate, 0, 0};
   Band band = hour >= 8 && hour <= 18 ? kDayBand : hour >= 19 && hour <= 22 ? kEveningBand : kNightBand;
   // Holidays are priced like evenings all day long.
   if (band == kDayBand && Holiday(year, month, day)) band = kEveningBand;
-  return host.rate[band];
+  return host.price[band];
 }

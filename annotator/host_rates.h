@@ -8,13 +8,25 @@
 
 #include "hosttable/host_table.h"
 
+// A call's rate, and when it is a whole number of seconds or of half
+// seconds, the integers that price it: ComputeCharge(rate, duration) is
+// 10 x ceil(scale x duration / divisor), capped (divisor 0: not so).
+struct CallPrice {
+  float rate;
+  uint32_t scale;
+  uint32_t divisor;
+};
+
 class HostRates {
  public:
   void Build(const HostTable& table);
 
   // SelectTariff(table, hostIndex, hour, year, month, day) of the table
   // built from.
-  float Select(int16_t hostIndex, int16_t hour, int16_t year, int16_t month, int16_t day);
+  float Select(int16_t hostIndex, int16_t hour, int16_t year, int16_t month, int16_t day) {
+    return SelectPrice(hostIndex, hour, year, month, day).rate;
+  }
+  CallPrice SelectPrice(int16_t hostIndex, int16_t hour, int16_t year, int16_t month, int16_t day);
 
   // IsNttCarrier of entry hostIndex, 0 to 99.
   bool IsNtt(int16_t hostIndex) const { return hosts_[hostIndex].ntt; }
@@ -25,10 +37,11 @@ class HostRates {
   struct Host {
     bool ntt;
     bool hasCode;
-    float rate[kBands];
+    CallPrice price[kBands];
   };
 
   bool Holiday(int16_t year, int16_t month, int16_t day);
+  bool HolidayOfMonthBits(int16_t year, int16_t month, int16_t day);
 
   Host hosts_[kHostCount];
 
@@ -41,4 +54,16 @@ class HostRates {
   static constexpr int kDays = 63;
   static constexpr uint64_t kMonthKnown = uint64_t{1} << kDays;
   uint64_t holidays_[kYears][kMonths];  // bit d: day d is a holiday; 0 until known
+  // The last date asked about: a log's calls come a day at a time.
+  int16_t lastYear_ = 0, lastMonth_ = 0, lastDay_ = -1;
+  bool lastHoliday_ = false;
 };
+
+// ComputeCharge of a price with a divisor.
+inline int32_t ChargeOf(const CallPrice& price, uint32_t duration) {
+  constexpr uint64_t kMaxUnits = 99999990 / 10;
+  const uint64_t scaled = uint64_t{price.scale} * duration;
+  uint64_t units = (scaled + price.divisor - 1) / price.divisor;
+  if (units > kMaxUnits) units = kMaxUnits;
+  return static_cast<int32_t>(10 * units);
+}

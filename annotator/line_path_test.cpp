@@ -352,6 +352,12 @@ class Generator {
       default: {  // random bytes in the fields
         std::string damaged = line + " " + duration;
         for (int k = Below(6); k > 0; --k) damaged[static_cast<size_t>(Below(static_cast<int>(damaged.size())))] = AnyByte();
+        // A byte next to the digits in a date, hour or duration column.
+        static const size_t kDigitColumns[] = {22, 23, 25, 26, 28, 29, 31, 32, 60, 61, 63, 64, 66, 67};
+        static const char kNearDigits[] = {'/', ':', ' ', '-', '\xB0', '\xB9', '\xF9', '\x00'};
+        if (OneIn(2))
+          damaged[kDigitColumns[Below(static_cast<int>(std::size(kDigitColumns)))]] =
+              kNearDigits[Below(static_cast<int>(std::size(kNearDigits)))];
         return damaged;
       }
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "annotator/host_rates.h"
 #include "console/sjis.h"
 
 namespace {
@@ -349,6 +350,28 @@ TEST(ComputeCharge, LargeDurationsStayExactUpToTheCap) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(ComputeCharge(c.rate, c.duration), c.charge) << c.duration << " s at " << c.rate;
+}
+
+// HostRates prices whole and half-second rates with integers of its own:
+// they must give ComputeCharge's charge for every code, band and duration.
+TEST(ComputeCharge, HostRatesIntegerPricesAgree) {
+  const float codes[] = {180.0f, 90.0f, 45.0f, 36.0f, 22.5f, 16.5f, 16.0f, 24.0f, 18.0f, 17.0f,
+                         1800.0f, 3600.0f, 3601.0f, 1.0f, 0.7f, 7.25f, 400.0f, 65535.0f, 65536.0f, 1e9f};
+  std::vector<uint32_t> durations;
+  for (uint32_t d = 0; d < 20000; ++d) durations.push_back(d);
+  for (uint32_t d : {224999955u, 2147483648u, 3999999200u, 4294967295u}) durations.push_back(d);
+  HostRates rates;
+  for (Carrier carrier : {Carrier::Ntt, Carrier::NewCarrier}) {
+    for (float code : codes) {
+      rates.Build(OneHost(carrier, code));
+      for (int16_t hour : {0, 12, 20}) {
+        const CallPrice price = rates.SelectPrice(0, hour, kTuesday.year, kTuesday.month, kTuesday.day);
+        if (price.divisor == 0) continue;
+        for (uint32_t d : durations)
+          ASSERT_EQ(ChargeOf(price, d), ComputeCharge(price.rate, d)) << Name(carrier) << " code " << code << ", " << d << " s";
+      }
+    }
+  }
 }
 
 }  // namespace
