@@ -40,7 +40,8 @@ ssize_t InputFile::Read(void* buffer, size_t size, Wait wait) {
       return -1;
     }
     if (mayBlock_) {
-      switch (WaitToRead(fd_, wait == Wait::No ? 0 : -1, wait == Wait::ForBytesOrStop)) {
+      const sigset_t heeded = wait == Wait::ForBytesOrStop ? SignalSet({SIGTSTP, SIGCONT}) : SignalSet({});
+      switch (WaitToRead(fd_, wait == Wait::No ? 0 : -1, heeded)) {
         case WaitResult::Ready:
           break;
         case WaitResult::TimedOut:
