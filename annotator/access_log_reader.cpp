@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "files/durable_file.h"
+#include "files/write_all.h"
 #include "signals/interrupt.h"
 #include "annotator/ratemark_run.h"
 
@@ -204,9 +205,9 @@ AccessLogReader::Status AccessLogReader::AppendWholeLines(int fd, bool& found) {
       while (upTo > start_ && buffer_[upTo - 1] != '\n') --upTo;
     }
     if (upTo == start_) continue;
-    if (markDropped_ && !WriteFully(fd, &kCtrlZ, 1)) return Status::CopyFailed;
+    if (markDropped_ && !WriteAll(fd, &kCtrlZ, 1).Ok()) return Status::CopyFailed;
     markDropped_ = false;
-    if (!WriteFully(fd, buffer_ + start_, upTo - start_)) return Status::CopyFailed;
+    if (!WriteAll(fd, buffer_ + start_, upTo - start_).Ok()) return Status::CopyFailed;
     start_ = upTo;
   }
 }

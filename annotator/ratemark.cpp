@@ -23,6 +23,7 @@
 #include "program/failure_report.h"
 #include "files/replace_target.h"
 #include "files/text_reader.h"
+#include "program/exit_status.h"
 #include "signals/interrupt.h"
 
 namespace {
@@ -35,13 +36,13 @@ constexpr const char* kCopyFile = "ACCESS.TEL";
 int ShowFailure(const std::string& message) {
   Print(message);
   NoteOutputEndsMidLine();
-  return 1;
+  return kExitFailure;
 }
 
 // A signal that arrived while a file was being opened or read ends the run
 // by its own exit code, not by a file's message.
 int Fail(const std::string& message, FileAction action, const char* file, FileResult why) {
-  if (PendingSignal() != 0) return 128 + PendingSignal();
+  if (PendingSignal() != 0) return ExitStatusForSignal(PendingSignal());
   ReportFileFailure(action, file, why.error);
   return ShowFailure(message);
 }
@@ -144,10 +145,10 @@ int CarryOverAndEnd(RatemarkRun& run, AccessLogReader& log, const char* newLog) 
   const int error = status == Status::Error ? log.Result().error : errno;
   Print("\n");
   ShowCursor(1);
-  if (status == Status::Interrupted) return 128 + PendingSignal();
+  if (status == Status::Interrupted) return ExitStatusForSignal(PendingSignal());
   if (status == Status::Error) ReportFileFailure(FileAction::Read, run.logFileName, error);
   if (status == Status::CopyFailed) ReportFileFailure(FileAction::Write, run.logFileName, error);
-  return status == Status::End ? 0 : 1;
+  return status == Status::End ? kExitSuccess : kExitFailure;
 }
 
 // The screen is set up by now: whatever ends the run shows the cursor.
@@ -159,7 +160,7 @@ int Abandon(DurableFile& copy, const std::string& message, FileAction action, co
 
 int Interrupted(DurableFile& copy) {
   copy.Abandon();
-  return 128 + PendingSignal();
+  return ExitStatusForSignal(PendingSignal());
 }
 
 int ProcessLog(RatemarkRun& run, const FixedToday* today) {
