@@ -94,47 +94,67 @@ void TakeToday(RatemarkRun& run, const FixedToday* today) {
 
 using Status = AccessLogReader::Status;
 
-// Reads the log to the end of what is there, copying into `copy`; End when
-// all went well.
-Status RunLineLoop(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
-  if (log.CopyingRest()) return log.CopyRest(copy);
-  for (;;) {
-    if (PendingSignal() != 0) return Status::Interrupted;
-    // A log that grows as it is read shows each call as it comes.
-    if (log.NextLineMayWait()) RefreshScreen();
-    Status status = log.NextLine(run.lineBuffer, run.lineLength);
-    switch (status) {
-      case Status::Line:
-        TakeCall(run, copy);
-        break;
-      case Status::LongLine:
-        status = log.CopyLongLine(copy);
-        if (status != Status::Line) return status;
-        copy.Write("\r\n");
-        break;
-      case Status::Woken:  // a stop or continue; the log waits where it was
-        AttendConsole();
-        break;
-      case Status::EmptyLine:
-      case Status::CtrlZ:
-        return log.CopyRest(copy);
-      default:
-        return status;
+// What the line loop does next, decided from what a read gave.
+enum class Next {
+  ReadOn,         // the next line, or more of the rest
+  StopOrContinue,  // one cut a read short: the console sees to it, then the loop reads on where the log was
+  Finish,         // the log is read and copied as far as it reaches
+  Stop,           // a pending signal, or a read or a write of the copy that failed, ends the loop
+};
+
+Next AfterCut() { return PendingSignal() != 0 ? Next::Stop : Next::StopOrContinue; }
+
+// After a copy that gives `done` when all went well.
+Next AfterCopy(Status copied, Status done, Next next) {
+  if (copied == done) return next;
+  return copied == Status::Cut ? AfterCut() : Next::Stop;
+}
+
+// One line of the log, or the rest once the loop is in it.
+Next Step(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
+  if (log.CopyingRest()) return AfterCopy(log.CopyRest(copy), Status::End, Next::Finish);
+  if (PendingSignal() != 0) return Next::Stop;
+  // A log that grows as it is read shows each call as it comes.
+  if (log.NextLineMayWait()) RefreshScreen();
+  switch (log.NextLine(run.lineBuffer, run.lineLength)) {
+    case Status::Line:
+      TakeCall(run, copy);
+      return Next::ReadOn;
+    case Status::LongLine: {
+      const Next next = AfterCopy(log.CopyLongLine(copy), Status::Line, Next::ReadOn);
+      if (next == Next::ReadOn) copy.Write("\r\n");
+      return next;
     }
+    case Status::EmptyLine:
+    case Status::CtrlZ:
+      return AfterCopy(log.CopyRest(copy), Status::End, Next::Finish);
+    case Status::Cut:
+      return AfterCut();
+    case Status::End:
+      return Next::Finish;
+    case Status::Error:
+      break;
   }
+  return Next::Stop;
 }
 
 // The log as far as it is found, and not waiting for more: what comes
 // later is carried over after the rename (annotator/appended_calls.h).
-Status CopyWholeLog(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
+// Finish when all went well, else Stop.
+Next CopyWholeLog(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
   for (;;) {
-    const Status status = RunLineLoop(run, log, copy);
-    if (status == Status::Woken) {  // in the rest's copy, which goes on where it was
-      AttendConsole();
-      continue;
+    switch (const Next next = Step(run, log, copy)) {
+      case Next::ReadOn:
+        break;
+      case Next::StopOrContinue:
+        AttendConsole();
+        break;
+      case Next::Finish:
+        log.FinishRest(copy);
+        return next;
+      case Next::Stop:
+        return next;
     }
-    if (status == Status::End) log.FinishRest(copy);
-    return status;
   }
 }
 
@@ -142,12 +162,13 @@ Status CopyWholeLog(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
 // there is told on stderr, after the summary.
 int CarryOverAndEnd(RatemarkRun& run, AccessLogReader& log, const char* newLog) {
   const Status status = CarryOverAppendedCalls(log, newLog);
-  const int error = status == Status::Error ? log.Result().error : errno;
+  const bool readFailed = !log.Result().Ok();
+  const int error = readFailed ? log.Result().error : errno;
   Print("\n");
   ShowCursor(1);
-  if (status == Status::Interrupted) return ExitStatusForSignal(PendingSignal());
-  if (status == Status::Error) ReportFileFailure(FileAction::Read, run.logFileName, error);
-  if (status == Status::CopyFailed) ReportFileFailure(FileAction::Write, run.logFileName, error);
+  if (status == Status::Cut) return ExitStatusForSignal(PendingSignal());
+  if (status == Status::Error)
+    ReportFileFailure(readFailed ? FileAction::Read : FileAction::Write, run.logFileName, error);
   return status == Status::End ? kExitSuccess : kExitFailure;
 }
 
@@ -187,11 +208,11 @@ int ProcessLog(RatemarkRun& run, const FixedToday* today) {
   TakeToday(run, today);
   SetTextColor(kCyan);
 
-  const Status status = CopyWholeLog(run, log, copy);
+  const Next end = CopyWholeLog(run, log, copy);
   if (PendingSignal() != 0) return Interrupted(copy);
-  if (status == Status::Error)
+  if (!log.Result().Ok())
     return Abandon(copy, Texts().accessLogUnreadable, FileAction::Read, run.logFileName, log.Result());
-  if (status != Status::End)
+  if (end != Next::Finish)
     return Abandon(copy, Texts().accessTelUnwritable, FileAction::Write, run.copyFileName, copy.Result());
   if (FileResult finished = copy.Finish(); !finished.Ok())
     return Abandon(copy, Texts().accessTelUnwritable, FileAction::Write, run.copyFileName, finished);
