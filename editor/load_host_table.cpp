@@ -22,7 +22,7 @@ enum class FileState { Missing, Regular, Other };
 
 struct Probed {
   FileState state;
-  int error;  // why a Other cannot be read
+  FileResult why;  // why a Other cannot be read
 };
 
 // Other: there is something by that name that cannot be read as a file,
@@ -31,18 +31,18 @@ Probed Probe(const char* path) {
   // Non-blocking, so a FIFO in the way cannot hang the start.
   const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    const int error = FileResult::FromErrno().error;
-    return {error == ENOENT || error == ENOTDIR ? FileState::Missing : FileState::Other, error};
+    const FileResult failed = FileResult::FromErrno();
+    return {failed.error == ENOENT || failed.error == ENOTDIR ? FileState::Missing : FileState::Other, failed};
   }
   struct stat status{};
   if (fstat(fd, &status) != 0) {
-    const int error = FileResult::FromErrno().error;
+    const FileResult failed = FileResult::FromErrno();
     close(fd);
-    return {FileState::Other, error};
+    return {FileState::Other, failed};
   }
   close(fd);
-  if (S_ISREG(status.st_mode)) return {FileState::Regular, 0};
-  return {FileState::Other, S_ISDIR(status.st_mode) ? EISDIR : EINVAL};
+  if (S_ISREG(status.st_mode)) return {FileState::Regular, {}};
+  return {FileState::Other, {S_ISDIR(status.st_mode) ? EISDIR : EINVAL}};
 }
 
 // An index that cannot be read counts as missing; one that two names could
@@ -87,7 +87,7 @@ LoadResult LoadHostTable(EditorState& editor, int argc, char** argv) {
       editor.hostFileError = ReadHostFile(editor.savePath, editor).error;
       break;
     case FileState::Other:
-      editor.hostFileError = hostFile.error;
+      editor.hostFileError = hostFile.why.error;
       break;
     case FileState::Missing:
       // Saved as HOST.DAT when none was read.
