@@ -96,12 +96,14 @@ using Status = AccessLogReader::Status;
 
 // What the line loop does next, decided from what a read gave.
 enum class Next {
-  ReadOn,         // the next line, or more of the rest
+  ReadOn,          // the next line, or more of the rest
   StopOrContinue,  // one cut a read short: the console sees to it, then the loop reads on where the log was
-  Finish,         // the log is read and copied as far as it reaches
-  Stop,           // a pending signal, or a read or a write of the copy that failed, ends the loop
+  Finish,          // the log is read and copied as far as it reaches
+  Stop,            // a pending signal, or a read or a write of the copy that failed, ends the loop
 };
 
+// A read cut short by an interrupt signal ends the loop; one cut short by
+// a stop or continue goes on once the console has seen to it.
 Next AfterCut() { return PendingSignal() != 0 ? Next::Stop : Next::StopOrContinue; }
 
 // After a copy that gives `done` when all went well.
