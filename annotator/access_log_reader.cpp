@@ -10,6 +10,7 @@
 
 #include "annotator/ratemark_run.h"
 #include "files/durable_file.h"
+#include "files/write_all.h"
 #include "signals/interrupt.h"
 #include "signals/stop_signals.h"
 
@@ -50,7 +51,16 @@ void AccessLogReader::LetGoOfWhatWasRead(size_t count) {
   letGo_ = read_;
 }
 
-AccessLogReader::Status AccessLogReader::Fill(InputFile::Wait wait) {
+namespace {
+
+// A fill that did not succeed, as a read's Status.
+AccessLogReader::Status NotFilled(FileResult filled) {
+  return filled.error == EINTR ? AccessLogReader::Status::Cut : AccessLogReader::Status::Error;
+}
+
+}  // namespace
+
+FileResult AccessLogReader::Fill(InputFile::Wait wait) {
   if (start_ > 0) {
     std::memmove(buffer_, buffer_ + start_, end_ - start_);
     end_ -= start_;
@@ -59,15 +69,15 @@ AccessLogReader::Status AccessLogReader::Fill(InputFile::Wait wait) {
   }
   // A read of a regular file never waits, so a stop asked for is heeded
   // here, a buffer at a time.
-  if (wait == InputFile::Wait::ForBytesOrStop && StopOrContinuePending()) return Status::Woken;
+  if (wait == InputFile::Wait::ForBytesOrStop && StopOrContinuePending()) return {EINTR};
   size_t filledFrom = end_;
   size_t room = kBufferSize - end_;
   if (limit_ != kNone) room = read_ < limit_ ? std::min(room, limit_ - read_) : 0;
   const ssize_t n = room > 0 ? file_.Read(buffer_ + end_, room, wait) : 0;
-  if (n < 0 && errno == EINTR) return PendingSignal() != 0 ? Status::Interrupted : Status::Woken;
+  if (n < 0 && errno == EINTR) return {EINTR};
   if (n < 0) {
-    error_ = FileResult::FromErrno().error;
-    return Status::Error;
+    readFailure_ = FileResult::FromErrno();
+    return readFailure_;
   }
   if (n == 0) eof_ = true;
   end_ += static_cast<size_t>(n);
@@ -76,21 +86,20 @@ AccessLogReader::Status AccessLogReader::Fill(InputFile::Wait wait) {
     const void* ctrlZ = std::memchr(buffer_ + filledFrom, kCtrlZ, end_ - filledFrom);
     if (ctrlZ) ctrlZ_ = static_cast<size_t>(static_cast<const char*>(ctrlZ) - buffer_);
   }
-  return Status::Line;
+  return {};
 }
 
 // Makes at least `count` bytes available, or all that is left.
-AccessLogReader::Status AccessLogReader::Ensure(size_t count, InputFile::Wait wait) {
+FileResult AccessLogReader::Ensure(size_t count, InputFile::Wait wait) {
   while (end_ - start_ < count && !eof_) {
-    Status status = Fill(wait);
-    if (status != Status::Line) return status;
+    if (FileResult filled = Fill(wait); !filled.Ok()) return filled;
   }
-  return Status::Line;
+  return {};
 }
 
 AccessLogReader::Status AccessLogReader::NextLineRead(char* text, size_t& length) {
-  Status status = Ensure(kLineLookahead, InputFile::Wait::ForBytesOrStop);
-  if (status != Status::Line) return status;
+  if (FileResult filled = Ensure(kLineLookahead, InputFile::Wait::ForBytesOrStop); !filled.Ok())
+    return NotFilled(filled);
   if (start_ == end_) return Status::End;
   size_t scanEnd = end_ - start_ > kLineLimit + 2 ? start_ + kLineLimit + 2 : end_;
   size_t i = FindLineEnd(start_, scanEnd);
@@ -123,8 +132,7 @@ AccessLogReader::Status AccessLogReader::CopyLongLine(DurableFile& out) {
   for (;;) {
     // A CR needs the byte after it to tell. A stop waits for the line's
     // end: the loop takes it up only between lines.
-    Status status = Ensure(2, InputFile::Wait::ForBytes);
-    if (status != Status::Line) return status;
+    if (FileResult filled = Ensure(2, InputFile::Wait::ForBytes); !filled.Ok()) return NotFilled(filled);
     if (start_ == end_) return Status::Line;
     size_t p = FindLineEnd(start_, end_);
     if (p < end_) {
@@ -132,13 +140,13 @@ AccessLogReader::Status AccessLogReader::CopyLongLine(DurableFile& out) {
       if (buffer_[p] == '\n' && p > start_ && buffer_[p - 1] == '\r') --textEnd;
       out.Write(std::string_view(buffer_ + start_, textEnd - start_));
       start_ = buffer_[p] == '\n' ? p + 1 : p;  // a Ctrl-Z stays to be seen
-      return out.Result().Ok() ? Status::Line : Status::CopyFailed;
+      return out.Result().Ok() ? Status::Line : Status::Error;
     }
     size_t limit = end_;
     if (!eof_ && buffer_[end_ - 1] == '\r') --limit;  // might start a CR LF
     out.Write(std::string_view(buffer_ + start_, limit - start_));
     start_ = limit;
-    if (!out.Result().Ok()) return Status::CopyFailed;
+    if (!out.Result().Ok()) return Status::Error;
   }
 }
 
@@ -150,14 +158,13 @@ AccessLogReader::Status AccessLogReader::CopyRest(DurableFile& out) {
     lastRestByte_ = kCtrlZ;
   }
   for (;;) {
-    Status status = Ensure(2, InputFile::Wait::ForBytesOrStop);
-    if (status != Status::Line) return status;
+    if (FileResult filled = Ensure(2, InputFile::Wait::ForBytesOrStop); !filled.Ok()) return NotFilled(filled);
     if (end_ - start_ <= 1 && eof_) return Status::End;
     if (end_ - start_ > 1) lastRestByte_ = buffer_[end_ - 2];
     out.Write(std::string_view(buffer_ + start_, end_ - start_ - 1));
     restWritten_ = true;
     start_ = end_ - 1;
-    if (!out.Result().Ok()) return Status::CopyFailed;
+    if (!out.Result().Ok()) return Status::Error;
   }
 }
 
@@ -165,8 +172,7 @@ AccessLogReader::Status AccessLogReader::LookAgain() {
   limit_ = kNone;
   const size_t before = end_ - start_;
   eof_ = false;
-  Status status = Fill(InputFile::Wait::No);
-  if (status != Status::Line) return status;
+  if (FileResult filled = Fill(InputFile::Wait::No); !filled.Ok()) return NotFilled(filled);
   return end_ - start_ > before ? Status::Line : Status::End;
 }
 
@@ -190,9 +196,8 @@ AccessLogReader::Status AccessLogReader::AppendWholeLines(int fd, bool& found) {
   for (;;) {
     const size_t before = end_ - start_;
     eof_ = false;
-    const Status status = Fill(InputFile::Wait::No);
-    if (status == Status::Woken) continue;
-    if (status != Status::Line) return status;
+    // Without a wait, only a pending signal cuts a read short.
+    if (FileResult filled = Fill(InputFile::Wait::No); !filled.Ok()) return NotFilled(filled);
     if (end_ - start_ == before) return Status::End;
     found = true;
     size_t upTo = end_;
@@ -201,9 +206,9 @@ AccessLogReader::Status AccessLogReader::AppendWholeLines(int fd, bool& found) {
       while (upTo > start_ && buffer_[upTo - 1] != '\n') --upTo;
     }
     if (upTo == start_) continue;
-    if (markDropped_ && !WriteFully(fd, &kCtrlZ, 1)) return Status::CopyFailed;
+    if (markDropped_ && !WriteAll(fd, &kCtrlZ, 1).Ok()) return Status::Error;
     markDropped_ = false;
-    if (!WriteFully(fd, buffer_ + start_, upTo - start_)) return Status::CopyFailed;
+    if (!WriteAll(fd, buffer_ + start_, upTo - start_).Ok()) return Status::Error;
     start_ = upTo;
   }
 }

@@ -23,16 +23,16 @@ class DurableFile;
 
 class AccessLogReader {
  public:
+  // What a read gives. What to do next (end the run on a signal, attend
+  // to a stop) is the caller's to decide.
   enum class Status {
-    Line,         // a line of at most kLineLimit bytes, line end included
-    LongLine,     // a longer line: copy it with CopyLongLine
-    EmptyLine,    // nothing but a line end: copy the rest with CopyRest
-    CtrlZ,        // the text ends at a Ctrl-Z: copy the rest with CopyRest
+    Line,       // a line of at most kLineLimit bytes, line end included
+    LongLine,   // a longer line: copy it with CopyLongLine
+    EmptyLine,  // nothing but a line end: copy the rest with CopyRest
+    CtrlZ,      // the text ends at a Ctrl-Z: copy the rest with CopyRest
     End,
-    Error,        // a read failed: Result says why
-    Interrupted,  // a signal arrived during a read
-    Woken,        // a stop or continue came during a wait: attend, then call again
-    CopyFailed,   // a write to the copy failed: its Result says why
+    Error,      // a read failed (Result says why), or a write of the copy (its result says why)
+    Cut,        // a signal cut the read short, the log where it was: a pending signal, or a stop or continue
   };
 
   AccessLogReader() = default;
@@ -43,11 +43,11 @@ class AccessLogReader {
   FileResult Open(const char* path);
   int Descriptor() const { return file_.Descriptor(); }
   // The first failed read, EINTR aside.
-  FileResult Result() const { return {error_}; }
+  FileResult Result() const { return readFailure_; }
 
   // Puts a Line's text, without its line end, in `text` (room for 80 bytes;
   // the bytes after the text there may be overwritten too).
-  // Woken leaves the log where it was.
+  // Cut leaves the log where it was.
   Status NextLine(char* text, size_t& length) {
     // Most lines: the line, its end and the lookahead already read, no
     // Ctrl-Z before the end; the rest of the cases are NextLineRead's.
@@ -71,7 +71,7 @@ class AccessLogReader {
   Status CopyLongLine(DurableFile& out);
   // After EmptyLine or CtrlZ, and from then on: copies the rest of the file
   // as it is, up to its last byte; End when all but that byte is copied.
-  // Woken leaves the rest to be copied on by the next call.
+  // Cut leaves the rest to be copied on by the next call.
   Status CopyRest(DurableFile& out);
   bool CopyingRest() const { return rest_ != Status::Line; }
   // After End: takes what was appended since, without waiting for it. Line
@@ -85,15 +85,16 @@ class AccessLogReader {
   // After FinishRest: writes to `fd` what was appended since the last
   // look, as it is, up to its last line end (a part line waits for the
   // next look), the end mark FinishRest left out put back first. `found`
-  // says whether any byte came. End, Error, Interrupted, or CopyFailed
-  // with errno set.
+  // says whether any byte came. End, Cut (by a pending signal), or Error:
+  // of a read (Result says why) or of a write (errno says why).
   Status AppendWholeLines(int fd, bool& found);
 
  private:
   Status NextLineRead(char* text, size_t& length);
-  Status Fill(InputFile::Wait wait);
+  // Success, EINTR when a signal cut the read short, or the read's failure.
+  FileResult Fill(InputFile::Wait wait);
   void LetGoOfWhatWasRead(size_t count);
-  Status Ensure(size_t count, InputFile::Wait wait);
+  FileResult Ensure(size_t count, InputFile::Wait wait);
   size_t FindLineEnd(size_t from, size_t to) const;
 
   // A line of 79 text bytes and its CR LF is 81 raw bytes; one more decides.
@@ -104,7 +105,7 @@ class AccessLogReader {
   size_t limit_ = static_cast<size_t>(-1);  // of a regular file, its size at Open
   size_t letGo_ = 0;  // of them, those whose page cache was let go of
   InputFile file_;
-  int error_ = 0;
+  FileResult readFailure_;  // the first failed read
   bool eof_ = false;
   size_t start_ = 0;
   size_t end_ = 0;

@@ -174,8 +174,8 @@ TEST_F(AccessLogReaderTest, AnEndlessLineStopsAtAFailedWriteAndAtASignal) {
       if (reader.NextLine(text, length) != Status::LongLine) _exit(13);
       if (signalled) raise(SIGTERM);
       const Status status = reader.CopyLongLine(copy);
-      if (signalled) _exit(status == Status::Interrupted ? 0 : 14);
-      _exit(status == Status::CopyFailed && copy.Result().error == EFBIG ? 0 : 15);
+      if (signalled) _exit(status == Status::Cut ? 0 : 14);
+      _exit(status == Status::Error && reader.Result().Ok() && copy.Result().error == EFBIG ? 0 : 15);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

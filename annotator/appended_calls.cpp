@@ -36,7 +36,7 @@ Status AppendUntilQuiet(AccessLogReader& log, int fd, bool& appended) {
     if (status != Status::End) return status;
     appended = appended || found;
     if (paused && !found) return Status::End;
-    if (PendingSignal() != 0) return Status::Interrupted;
+    if (PendingSignal() != 0) return Status::Cut;
     if (NowMs() - start >= kLongestMs) return Status::End;
     static_cast<void>(Pause(kPauseMs));
     paused = true;
@@ -47,12 +47,12 @@ Status AppendUntilQuiet(AccessLogReader& log, int fd, bool& appended) {
 
 Status CarryOverAppendedCalls(AccessLogReader& log, const char* newLog) {
   const int fd = open(newLog, O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0) return Status::CopyFailed;
+  if (fd < 0) return Status::Error;
   bool appended = false;
   Status status = AppendUntilQuiet(log, fd, appended);
-  if (appended && fsync(fd) != 0 && status == Status::End) status = Status::CopyFailed;
+  if (appended && fsync(fd) != 0 && status == Status::End) status = Status::Error;
   const int error = errno;
-  if (close(fd) != 0 && status == Status::End) return Status::CopyFailed;
+  if (close(fd) != 0 && status == Status::End) return Status::Error;
   errno = error;
   return status;
 }

@@ -10,6 +10,7 @@
 
 #include "annotator/access_log_reader.h"
 
-// End when all went well; Error (a read of the old log), CopyFailed (the
-// new one) with errno set, or Interrupted.
+// End when all went well; Cut when a signal is pending; or Error: of a
+// read of the old log (its Result says why) or of a write of the new one
+// (errno says why).
 AccessLogReader::Status CarryOverAppendedCalls(AccessLogReader& log, const char* newLog);

@@ -26,6 +26,7 @@
 #include "files/replace_target.h"
 #include "files/run_lock.h"
 #include "files/text_reader.h"
+#include "program/exit_status.h"
 #include "signals/interrupt.h"
 
 namespace {
@@ -38,13 +39,13 @@ constexpr const char* kCopyFile = "ACCESS.TEL";
 int ShowFailure(const std::string& message) {
   Print(message);
   NoteOutputEndsMidLine();
-  return 1;
+  return kExitFailure;
 }
 
 // A signal that arrived while a file was being opened or read ends the run
 // by its own exit code, not by a file's message.
 int Fail(const std::string& message, FileAction action, const char* file, FileResult why) {
-  if (PendingSignal() != 0) return 128 + PendingSignal();
+  if (PendingSignal() != 0) return ExitStatusForSignal(PendingSignal());
   ReportFileFailure(action, file, why.error);
   return ShowFailure(message);
 }
@@ -96,45 +97,67 @@ void TakeToday(RatemarkRun& run, const FixedToday* today) {
 
 using Status = AccessLogReader::Status;
 
-// Reads the log to the end of what is there, copying into `copy`; End when
-// all went well.
-Status RunLineLoop(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
-  if (log.CopyingRest()) return log.CopyRest(copy);
-  for (;;) {
-    if (PendingSignal() != 0) return Status::Interrupted;
-    Status status = log.NextLine(run.lineBuffer, run.lineLength);
-    switch (status) {
-      case Status::Line:
-        TakeCall(run, copy);
-        break;
-      case Status::LongLine:
-        status = log.CopyLongLine(copy);
-        if (status != Status::Line) return status;
-        copy.Write("\r\n");
-        break;
-      case Status::Woken:  // a stop or continue; the log waits where it was
-        AttendConsole();
-        break;
-      case Status::EmptyLine:
-      case Status::CtrlZ:
-        return log.CopyRest(copy);
-      default:
-        return status;
+// What the line loop does next, decided from what a read gave.
+enum class Next {
+  ReadOn,          // the next line, or more of the rest
+  StopOrContinue,  // one cut a read short: the console sees to it, then the loop reads on where the log was
+  Finish,          // the log is read and copied as far as it reaches
+  Stop,            // a pending signal, or a read or a write of the copy that failed, ends the loop
+};
+
+// A read cut short by an interrupt signal ends the loop; one cut short by
+// a stop or continue goes on once the console has seen to it.
+Next AfterCut() { return PendingSignal() != 0 ? Next::Stop : Next::StopOrContinue; }
+
+// After a copy that gives `done` when all went well.
+Next AfterCopy(Status copied, Status done, Next next) {
+  if (copied == done) return next;
+  return copied == Status::Cut ? AfterCut() : Next::Stop;
+}
+
+// One line of the log, or the rest once the loop is in it.
+Next Step(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
+  if (log.CopyingRest()) return AfterCopy(log.CopyRest(copy), Status::End, Next::Finish);
+  if (PendingSignal() != 0) return Next::Stop;
+  switch (log.NextLine(run.lineBuffer, run.lineLength)) {
+    case Status::Line:
+      TakeCall(run, copy);
+      return Next::ReadOn;
+    case Status::LongLine: {
+      const Next next = AfterCopy(log.CopyLongLine(copy), Status::Line, Next::ReadOn);
+      if (next == Next::ReadOn) copy.Write("\r\n");
+      return next;
     }
+    case Status::EmptyLine:
+    case Status::CtrlZ:
+      return AfterCopy(log.CopyRest(copy), Status::End, Next::Finish);
+    case Status::Cut:
+      return AfterCut();
+    case Status::End:
+      return Next::Finish;
+    case Status::Error:
+      break;
   }
+  return Next::Stop;
 }
 
 // The log as far as it is found, and not waiting for more: what comes
 // later is carried over after the rename (annotator/appended_calls.h).
-Status CopyWholeLog(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
+// Finish when all went well, else Stop.
+Next CopyWholeLog(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
   for (;;) {
-    const Status status = RunLineLoop(run, log, copy);
-    if (status == Status::Woken) {  // in the rest's copy, which goes on where it was
-      AttendConsole();
-      continue;
+    switch (const Next next = Step(run, log, copy)) {
+      case Next::ReadOn:
+        break;
+      case Next::StopOrContinue:
+        AttendConsole();
+        break;
+      case Next::Finish:
+        log.FinishRest(copy);
+        return next;
+      case Next::Stop:
+        return next;
     }
-    if (status == Status::End) log.FinishRest(copy);
-    return status;
   }
 }
 
@@ -142,13 +165,14 @@ Status CopyWholeLog(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
 // there is told on stderr, after the summary.
 int CarryOverAndEnd(RatemarkRun& run, AccessLogReader& log, const char* newLog) {
   const Status status = CarryOverAppendedCalls(log, newLog);
-  const int error = status == Status::Error ? log.Result().error : errno;
+  const bool readFailed = !log.Result().Ok();
+  const int error = readFailed ? log.Result().error : errno;
   Print("\n");
   ShowCursor(1);
-  if (status == Status::Interrupted) return 128 + PendingSignal();
-  if (status == Status::Error) ReportFileFailure(FileAction::Read, run.logFileName, error);
-  if (status == Status::CopyFailed) ReportFileFailure(FileAction::Write, run.logFileName, error);
-  return status == Status::End ? 0 : 1;
+  if (status == Status::Cut) return ExitStatusForSignal(PendingSignal());
+  if (status == Status::Error)
+    ReportFileFailure(readFailed ? FileAction::Read : FileAction::Write, run.logFileName, error);
+  return status == Status::End ? kExitSuccess : kExitFailure;
 }
 
 // The screen is set up by now: whatever ends the run shows the cursor.
@@ -160,7 +184,7 @@ int Abandon(DurableFile& copy, const std::string& message, FileAction action, co
 
 int Interrupted(DurableFile& copy) {
   copy.Abandon();
-  return 128 + PendingSignal();
+  return ExitStatusForSignal(PendingSignal());
 }
 
 // The log is held for the whole run (run_lock.h), and only as the file
@@ -209,11 +233,11 @@ int ProcessLog(RatemarkRun& run, const FixedToday* today) {
   TakeToday(run, today);
   SetTextColor(kCyan);
 
-  const Status status = CopyWholeLog(run, log, copy);
+  const Next end = CopyWholeLog(run, log, copy);
   if (PendingSignal() != 0) return Interrupted(copy);
-  if (status == Status::Error)
+  if (!log.Result().Ok())
     return Abandon(copy, Texts().accessLogUnreadable, FileAction::Read, run.logFileName, log.Result());
-  if (status != Status::End)
+  if (end != Next::Finish)
     return Abandon(copy, Texts().accessTelUnwritable, FileAction::Write, run.copyFileName, copy.Result());
   if (FileResult finished = copy.Finish(); !finished.Ok())
     return Abandon(copy, Texts().accessTelUnwritable, FileAction::Write, run.copyFileName, finished);

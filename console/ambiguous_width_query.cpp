@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/terminal_input.h"
+#include "files/write_all.h"
 
 namespace {
 
@@ -21,19 +22,6 @@ int64_t NowMs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(written);
-  }
-  return true;
 }
 
 bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
@@ -116,12 +104,12 @@ WidthAnswer AskAmbiguousWidth(int inFd, int outFd, const TerminalCaps& caps, con
   // Keys typed ahead stay where they are, for the program or the shell;
   // out of line mode even a line not yet ended counts.
   int pending = 0;
-  if (ioctl(inFd, FIONREAD, &pending) == 0 && pending == 0 && WriteAll(outFd, question)) {
+  if (ioctl(inFd, FIONREAD, &pending) == 0 && pending == 0 && WriteAll(outFd, question).Ok()) {
     const int column = ReadAnswer(inFd, waitMs, answer.typed);
     answer.width = WidthFromColumn(column);
     answer.answerOwed = column == 0;
     // Erased: the screen that follows clears it anyway, but not always at once.
-    WriteAll(outFd, caps.el.empty() ? std::string("\r    \r") : "\r" + caps.el);
+    static_cast<void>(WriteAll(outFd, caps.el.empty() ? std::string("\r    \r") : "\r" + caps.el));
   }
   LeaveAnswerInput();
   return answer;

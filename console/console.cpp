@@ -44,8 +44,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "files/write_all.h"
+#include "program/exit_status.h"
 #include "signals/interrupt.h"
 #include "signals/stop_signals.h"
 #include "console/ambiguous_width_query.h"
@@ -119,20 +122,8 @@ ConsoleState& Console() {
   return console;
 }
 
-// Signals come without SA_RESTART, so a write may stop early or fail with EINTR.
-void WriteAll(int fd, const std::string& bytes) {
-  const char* data = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    data += written;
-    left -= static_cast<size_t>(written);
-  }
-}
+// A terminal that takes no more leaves nothing to tell the failure to.
+void WriteAtBest(int fd, std::string_view bytes) { static_cast<void>(WriteAll(fd, bytes)); }
 
 int64_t NowMs() {
   timespec now{};
@@ -174,7 +165,7 @@ void ShowTooSmallNotice(ConsoleState& console) {
   console.output = console.caps.sgr0 + console.caps.clear + console.caps.cnorm;
   console.output += "Make the window " + std::to_string(kScreenColumns) + " x " +
                     std::to_string(console.smallestRows) + " or larger";
-  WriteAll(STDOUT_FILENO, console.output);
+  WriteAtBest(STDOUT_FILENO, console.output);
 }
 
 bool Streams(const ConsoleState& console) {
@@ -209,7 +200,7 @@ void Present(ConsoleState& console) {
   console.hasShown = true;
   console.dirty = false;
   console.lastFrameMs = NowMs();
-  WriteAll(STDOUT_FILENO, console.output);
+  WriteAtBest(STDOUT_FILENO, console.output);
   PrepareAbruptReset(console);
 }
 
@@ -282,9 +273,9 @@ void StopForShell(ConsoleState& console) {
       if (console.dirty || !console.hasShown) Present(console);
       console.output = console.caps.sgr0 + console.caps.cnorm;
       AppendLeavingPlace(console, console.output);
-      WriteAll(STDOUT_FILENO, console.output);
+      WriteAtBest(STDOUT_FILENO, console.output);
     } else if (console.mode == ConsoleMode::LiveTerminal && console.screen.opened) {
-      WriteAll(STDOUT_FILENO, "\r\n");  // below the notice
+      WriteAtBest(STDOUT_FILENO, "\r\n");  // below the notice
     }
     RestoreTerminalInput();
   }
@@ -320,7 +311,7 @@ void WriteScreenText(ConsoleState& console) {
   } else {
     console.charset.AppendText(console.output, ScreenText(console.screen));
   }
-  WriteAll(STDOUT_FILENO, console.output);
+  WriteAtBest(STDOUT_FILENO, console.output);
 }
 
 // What a signal that ends the program at once still puts right: the input
@@ -397,7 +388,7 @@ void WriteNothingLiveReason() {
     message += std::string(": TERM=") + term + " names no terminal that can place the cursor,";
   }
   message += " so the screen was written as text at the end\n";
-  WriteAll(STDERR_FILENO, message);
+  WriteAtBest(STDERR_FILENO, message);
 }
 
 }  // namespace
@@ -444,7 +435,7 @@ void EndConsole() {
       Present(console);
       console.output = console.caps.sgr0 + console.caps.cnorm;
       AppendLeavingPlace(console, console.output);
-      WriteAll(STDOUT_FILENO, console.output);
+      WriteAtBest(STDOUT_FILENO, console.output);
     }
     console.mode = ConsoleMode::MemoryOnly;
   }
@@ -456,14 +447,14 @@ void EndConsole() {
       if (!console.screen.opened) break;
       if (console.tooSmall) {
         console.output = console.caps.sgr0 + console.caps.clear;
-        WriteAll(STDOUT_FILENO, console.output);
+        WriteAtBest(STDOUT_FILENO, console.output);
         WriteScreenText(console);
         break;
       }
       if (console.dirty || !console.hasShown) Present(console);
       console.output = console.caps.sgr0 + console.caps.cnorm;
       AppendLeavingPlace(console, console.output);
-      WriteAll(STDOUT_FILENO, console.output);
+      WriteAtBest(STDOUT_FILENO, console.output);
       // A key reader's keyboard drops a late answer; without one it would reach the shell.
       if (console.answerOwed && !console.keyboard.HasSource()) DropLateAnswer(STDIN_FILENO);
       break;
@@ -496,7 +487,7 @@ void Print(std::string_view sjisBytes) {
     Attend(console);
     console.output.clear();
     AppendStreamText(console.output, sjisBytes, console.charset, console.caps.bel);
-    WriteAll(STDOUT_FILENO, console.output);
+    WriteAtBest(STDOUT_FILENO, console.output);
     return;
   }
   Changed(console);
@@ -583,8 +574,8 @@ void ShowBeforeWaiting() { RefreshScreen(); }
   constexpr char kMessage[] = ": the input ended while a key was awaited\n";
   const std::string message = std::string(program_invocation_short_name) + kMessage;
   EndConsole();
-  WriteAll(STDERR_FILENO, message);
-  std::exit(1);
+  WriteAtBest(STDERR_FILENO, message);
+  EndProgram(kExitFailure);
 }
 
 // Keys wait in the terminal while the window is too small; Ctrl-C and
@@ -632,9 +623,9 @@ DecodedKey NextConsoleKey() {
       ++console.keysTaken;
       break;
     case KeyboardEventKind::Interrupt:
-      std::exit(128 + SIGINT);
+      EndProgram(ExitStatusForSignal(SIGINT));
     case KeyboardEventKind::Signal:
-      std::exit(128 + event.signal);
+      EndProgram(ExitStatusForSignal(event.signal));
     case KeyboardEventKind::Ended:
       EndOfInput();
     case KeyboardEventKind::Stop:

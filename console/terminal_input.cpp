@@ -1,17 +1,14 @@
-// The interrupt signals stay blocked from the PendingSignal check until
-// ppoll, which lets them in only while it waits.
+// A key is waited for by WaitToRead, which a pending signal always ends.
 #include "console/terminal_input.h"
 
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <ctime>
 
 #include "signals/interrupt.h"
-#include "signals/stop_signals.h"
+#include "signals/wait_to_read.h"
 
 namespace {
 
@@ -111,38 +108,21 @@ void RestoreTerminalInput() {
   savedEcho.saved = false;
 }
 
+// A resize that came while the screen was drawn is drawn for before the
+// wait, not after the next key; so is a stop or continue.
 InputRead ReadInput(int fd, uint8_t* buffer, size_t capacity, int waitMs) {
-  sigset_t interrupts;
-  sigset_t previous;
-  sigemptyset(&interrupts);
-  sigaddset(&interrupts, SIGINT);
-  sigaddset(&interrupts, SIGTERM);
-  sigaddset(&interrupts, SIGHUP);
-  sigaddset(&interrupts, SIGTSTP);
-  sigaddset(&interrupts, SIGCONT);
-  sigaddset(&interrupts, SIGWINCH);
-  for (;;) {
-    sigprocmask(SIG_BLOCK, &interrupts, &previous);
-    if (PendingSignal() != 0) {
-      sigprocmask(SIG_SETMASK, &previous, nullptr);
+  switch (WaitToRead(fd, waitMs, SignalSet({SIGTSTP, SIGCONT, SIGWINCH}))) {
+    case WaitResult::Ready:
+      return Read(fd, buffer, capacity);
+    case WaitResult::TimedOut:
+      return {InputStatus::TimedOut, 0, 0};
+    case WaitResult::Signal:
       return {InputStatus::Signal, 0, PendingSignal()};
-    }
-    // A resize that came while the screen was drawn is drawn for before
-    // the wait, not after the next key.
-    if (StopOrContinuePending() || ResizePending()) {
-      sigprocmask(SIG_SETMASK, &previous, nullptr);
+    case WaitResult::Stop:
+    case WaitResult::Woken:
       return {InputStatus::Woken, 0, 0};
-    }
-    pollfd input{fd, POLLIN, 0};
-    timespec wait{waitMs / 1000, static_cast<long>(waitMs % 1000) * 1000000L};
-    const int ready = ppoll(&input, 1, waitMs < 0 ? nullptr : &wait, &previous);
-    const int error = errno;
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
-    if (ready > 0) return Read(fd, buffer, capacity);
-    if (ready == 0) return {InputStatus::TimedOut, 0, 0};
-    if (error != EINTR) return {InputStatus::Ended, 0, 0};
-    // EINTR: one of ours ends the read at the loop's check; any other
-    // (a resized window) lets the caller redraw before waiting again.
-    if (PendingSignal() == 0) return {InputStatus::Woken, 0, 0};
+    case WaitResult::Failed:
+      break;
   }
+  return {InputStatus::Ended, 0, 0};
 }

@@ -22,7 +22,7 @@ enum class FileState { Missing, Regular, Refused, Other };
 
 struct Probed {
   FileState state;
-  int error;  // why a Refused or Other cannot be read
+  FileResult why;  // why a Refused or Other cannot be read
 };
 
 // Refused: no regular file, or a link that may not be followed
@@ -31,10 +31,10 @@ struct Probed {
 Probed Probe(const char* path) {
   struct stat status{};
   const FileResult found = FindPlainFile(path, status);
-  if (found.Ok()) return {FileState::Regular, 0};
-  if (found.error == ENOENT || found.error == ENOTDIR) return {FileState::Missing, found.error};
-  if (found.error == kNotRegularFile || found.error == kUntrustedLink) return {FileState::Refused, found.error};
-  return {FileState::Other, found.error};
+  if (found.Ok()) return {FileState::Regular, {}};
+  if (found.error == ENOENT || found.error == ENOTDIR) return {FileState::Missing, found};
+  if (found.error == kNotRegularFile || found.error == kUntrustedLink) return {FileState::Refused, found};
+  return {FileState::Other, found};
 }
 
 // An index that cannot be read counts as missing; one that two names could
@@ -47,7 +47,7 @@ LoadResult LoadIndex(std::string_view argument, char (&indexPath)[PATH_MAX], Edi
   }
   (void)BuildHostPath(argument, indexName.name, indexPath);
   const Probed index = Probe(indexPath);
-  if (index.state == FileState::Refused) ReportFileFailure(FileAction::Read, indexPath, index.error);
+  if (index.state == FileState::Refused) ReportFileFailure(FileAction::Read, indexPath, index.why.error);
   if (index.state != FileState::Regular || !ImportAutoIndex(indexPath, editor)) FillDefaultRows(editor);
   return LoadResult::Loaded;
 }
@@ -81,10 +81,10 @@ LoadResult LoadHostTable(EditorState& editor, int argc, char** argv) {
       editor.hostFileError = ReadHostFile(editor.savePath, editor).error;
       break;
     case FileState::Other:
-      editor.hostFileError = hostFile.error;
+      editor.hostFileError = hostFile.why.error;
       break;
     case FileState::Refused:
-      ReportFileFailure(FileAction::Read, editor.savePath, hostFile.error);
+      ReportFileFailure(FileAction::Read, editor.savePath, hostFile.why.error);
       [[fallthrough]];  // on to the index, as for a missing file
     case FileState::Missing:
       // Saved as HOST.DAT when none was read.

@@ -12,26 +12,20 @@
 #include "editor/main_screen.h"
 #include "editor/save_directory.h"
 #include "editor/screen_fit.h"
+#include "program/exit_status.h"
+#include "program/failure_report.h"
 #include "text/text_builder.h"
 #include "signals/interrupt.h"
 
 namespace {
 
-void WriteError(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(STDERR_FILENO, text.data(), text.size());
-    if (written <= 0) return;
-    text.remove_prefix(static_cast<size_t>(written));
-  }
-}
-
 // Paths are data: written as they are, never through a format.
 int Refuse(std::string_view reason, std::string_view detail) {
-  WriteError("hostset: ");
-  WriteError(reason);
-  WriteError(detail);
-  WriteError("\n");
-  return 1;
+  WriteToStandardError("hostset: ");
+  WriteToStandardError(reason);
+  WriteToStandardError(detail);
+  WriteToStandardError("\n");
+  return kExitFailure;
 }
 
 // TERM is the user's: written as it is.
@@ -46,8 +40,8 @@ int RefuseTerm() {
 }
 
 int ExitCode(Outcome outcome) {
-  if (outcome == Outcome::Failed) return 128 + PendingSignal();
-  return 0;
+  if (outcome == Outcome::Failed) return ExitStatusForSignal(PendingSignal());
+  return kExitSuccess;
 }
 
 }  // namespace
@@ -71,8 +65,8 @@ int RunEditor(EditorState& editor, int argc, char** argv) {
   }
   // A load that fails has said why; starting without the table would
   // overwrite it at the next save.
-  if (LoadHostTable(editor, argc, argv) != LoadResult::Loaded) return 1;
-  if (!AcceptSaveDirectory(editor.savePath)) return 1;
+  if (LoadHostTable(editor, argc, argv) != LoadResult::Loaded) return kExitFailure;
+  if (!AcceptSaveDirectory(editor.savePath)) return kExitFailure;
   DrawMainScreen(editor);
   for (;;) {
     const Outcome outcome = DispatchKey(editor);

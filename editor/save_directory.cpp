@@ -24,10 +24,10 @@ DirectoryCheck CheckSaveDirectory(const char* savePath) {
   const std::string directory = DirectoryPart(savePath);
   const char* looked = directory.empty() ? "." : directory.c_str();
   struct stat status{};
-  if (stat(looked, &status) != 0) return {DirectoryUse::Unusable, errno};
-  if (!S_ISDIR(status.st_mode)) return {DirectoryUse::Unusable, ENOTDIR};
+  if (stat(looked, &status) != 0) return {DirectoryUse::Unusable, FileResult::FromErrno()};
+  if (!S_ISDIR(status.st_mode)) return {DirectoryUse::Unusable, {ENOTDIR}};
   // The save makes a new file beside HOST.DAT and renames it.
-  if (access(looked, W_OK | X_OK) != 0) return {DirectoryUse::Unwritable, errno};
+  if (access(looked, W_OK | X_OK) != 0) return {DirectoryUse::Unwritable, FileResult::FromErrno()};
   return {};
 }
 
@@ -38,7 +38,7 @@ bool AcceptSaveDirectory(const char* savePath) {
   if (check.use == DirectoryUse::Writable) return true;
   const std::string directory = DirectoryPart(savePath);
   const std::string shown = EscapedPath(directory.empty() ? "./" : directory);
-  const std::string reason = std::strerror(check.error);
+  const std::string reason = std::strerror(check.why.error);
   if (check.use == DirectoryUse::Unusable) {
     WriteToStandardError("hostset: cannot use " + shown + ": " + reason + "\n");
     return false;

@@ -4,6 +4,8 @@
 // edited, as the user may mend it before saving, with a warning.
 #pragma once
 
+#include "files/file_result.h"
+
 enum class DirectoryUse {
   Writable,
   Unwritable,  // a directory, but new files cannot be made in it now
@@ -12,7 +14,7 @@ enum class DirectoryUse {
 
 struct DirectoryCheck {
   DirectoryUse use = DirectoryUse::Writable;
-  int error = 0;  // errno: why it is unwritable or unusable
+  FileResult why;  // why it is unwritable or unusable
 };
 
 // The directory of `savePath`, its part up to the last "/"; the current

@@ -10,19 +10,22 @@
 #include <cstring>
 
 #include "files/file_refusals.h"
+#include "files/write_all.h"
 #include "signals/interrupt.h"
 
 DurableFile::~DurableFile() {
   if (fd_ >= 0) Abandon();
 }
 
-void DurableFile::NoteFailure() {
-  if (error_ == 0) error_ = FileResult::FromErrno().error;
+void DurableFile::NoteFailure() { Note(FileResult::FromErrno()); }
+
+void DurableFile::Note(FileResult result) {
+  if (failure_.Ok()) failure_ = result;
 }
 
 FileResult DurableFile::Create(const char* path, mode_t mode) {
   path_ = path;
-  error_ = 0;
+  failure_ = {};
   used_ = 0;
   written_ = 0;
   writebackFrom_ = 0;
@@ -35,9 +38,9 @@ FileResult DurableFile::Create(const char* path, mode_t mode) {
   sigfillset(&every);
   pthread_sigmask(SIG_BLOCK, &every, &before);
   if (FileResult created = CreateLockedFile(path, mode, fd_); !created.Ok()) {
-    error_ = created.error;
+    failure_ = created;
   } else if (FileResult held = lock_.Hold(fd_); !held.Ok()) {
-    error_ = held.error;
+    failure_ = held;
     close(fd_);
     fd_ = -1;
     unlink(path);
@@ -69,8 +72,8 @@ void DurableFile::KeepAttributes(const struct stat& replaced) {
 }
 
 void DurableFile::Write(std::string_view bytes) {
-  while (!bytes.empty() && error_ == 0) {
-    if (used_ == kBufferSize && !Flush()) return;
+  while (!bytes.empty() && failure_.Ok()) {
+    if (used_ == kBufferSize && !Flush().Ok()) return;
     size_t count = bytes.size() < kBufferSize - used_ ? bytes.size() : kBufferSize - used_;
     std::memcpy(buffer_ + used_, bytes.data(), count);
     used_ += count;
@@ -80,13 +83,13 @@ void DurableFile::Write(std::string_view bytes) {
 
 // A failed write stops the copy, so an endless input is not copied on into
 // a full disk.
-bool DurableFile::Flush() {
+FileResult DurableFile::Flush() {
   if (used_ > 0) synced_ = false;
-  if (error_ == 0 && !WriteFully(fd_, buffer_, used_)) NoteFailure();
+  if (failure_.Ok()) Note(WriteAll(fd_, buffer_, used_));
   written_ += used_;
   used_ = 0;
   StartWriteback();
-  return error_ == 0;
+  return failure_;
 }
 
 // A stretch at a time, so that the final sync has little left to wait for:
@@ -99,25 +102,25 @@ void DurableFile::StartWriteback() {
 }
 
 FileResult DurableFile::Finish() {
-  if (fd_ < 0) return {error_ != 0 ? error_ : EBADF};
+  if (fd_ < 0) return {failure_.Ok() ? EBADF : failure_.error};
   const bool synced = synced_ && used_ == 0;
-  Flush();
-  if (error_ == 0 && !synced && fsync(fd_) != 0) NoteFailure();
+  static_cast<void>(Flush());  // a failure sticks
+  if (failure_.Ok() && !synced && fsync(fd_) != 0) NoteFailure();
   if (close(fd_) != 0) NoteFailure();
   fd_ = -1;
   return Result();
 }
 
 FileResult DurableFile::Sync() {
-  if (fd_ < 0) return {error_ != 0 ? error_ : EBADF};
-  Flush();
-  if (error_ == 0 && fsync(fd_) != 0) NoteFailure();
-  synced_ = error_ == 0;
+  if (fd_ < 0) return {failure_.Ok() ? EBADF : failure_.error};
+  static_cast<void>(Flush());  // a failure sticks
+  if (failure_.Ok() && fsync(fd_) != 0) NoteFailure();
+  synced_ = failure_.Ok();
   return Result();
 }
 
 FileResult DurableFile::Replace(const char* target) {
-  if (fd_ >= 0 || error_ != 0 || path_.empty()) return {error_ != 0 ? error_ : EBADF};
+  if (fd_ >= 0 || !failure_.Ok() || path_.empty()) return {failure_.Ok() ? EBADF : failure_.error};
   if (!StillNames(path_.c_str(), lock_.FirstHeld())) return {kCopyReplaced};
   const FileResult replaced = ReplaceFile(path_.c_str(), target);
   if (replaced.Ok()) {
@@ -133,22 +136,6 @@ void DurableFile::Abandon() {
   fd_ = -1;
   path_.clear();
   RemoveOnAbruptEnd(nullptr);
-}
-
-bool WriteFully(int fd, const char* bytes, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = write(fd, bytes + done, size - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-  }
-  return true;
 }
 
 FileResult ReplaceFile(const char* from, const char* to) {

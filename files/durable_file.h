@@ -45,7 +45,7 @@ class DurableFile {
     Write("\r\n");
   }
   // The first failure so far: of Create or of a write.
-  FileResult Result() const { return {error_}; }
+  FileResult Result() const { return failure_; }
   // Flushes, syncs and closes; the first failure of Create, a write, the
   // sync or the close.
   FileResult Finish();
@@ -59,14 +59,15 @@ class DurableFile {
   void Abandon();
 
  private:
-  bool Flush();
+  FileResult Flush();  // the first failure so far
   void StartWriteback();
   void KeepAttributes(const struct stat& replaced);
   void NoteFailure();  // keeps the errno of the first failure
+  void Note(FileResult result);  // keeps the first failure
 
   static constexpr size_t kBufferSize = 256 * 1024;
   int fd_ = -1;
-  int error_ = 0;  // errno of the first failure
+  FileResult failure_;  // the first failure, kept till the next Create
   bool synced_ = false;  // all written so far is on disk
   std::string path_;
   RunLock lock_;  // the file's, held until the end of the object
@@ -76,10 +77,6 @@ class DurableFile {
   size_t writebackFrom_ = 0;  // where the writeback not yet started begins
   char buffer_[kBufferSize];
 };
-
-// Writes all the bytes, again after an interruption; false with errno set
-// if the file takes no more.
-bool WriteFully(int fd, const char* bytes, size_t size);
 
 // Renames `from` over `to` in one atomic step and syncs the directory. Only
 // a failed rename fails it: some file systems refuse to sync a directory,

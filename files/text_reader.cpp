@@ -18,7 +18,7 @@ FileResult TextReader::Open(const char* path) {
 void TextReader::Close() {
   file_.Close();
   atEnd_ = false;
-  error_ = 0;
+  readFailure_ = {};
   next_ = 0;
   end_ = 0;
 }
@@ -31,7 +31,7 @@ bool TextReader::Fill() {
     end_ = static_cast<size_t>(got);
     return true;
   }
-  if (got < 0) error_ = FileResult::FromErrno().error;
+  if (got < 0) readFailure_ = FileResult::FromErrno();
   atEnd_ = true;
   return false;
 }

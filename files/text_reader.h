@@ -37,7 +37,7 @@ class TextReader {
 
   // The first read error since the file was opened, EINTR when a signal
   // stopped it; after one, reading reports the end of the file.
-  FileResult Result() const { return {error_}; }
+  FileResult Result() const { return readFailure_; }
 
  private:
   static constexpr int kNone = -1;
@@ -49,7 +49,7 @@ class TextReader {
 
   InputFile file_;
   bool atEnd_ = false;
-  int error_ = 0;
+  FileResult readFailure_;
   size_t next_ = 0;
   size_t end_ = 0;
   unsigned char buffer_[kBufferSize];

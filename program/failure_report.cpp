@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "files/file_refusals.h"
+#include "files/write_all.h"
 
 namespace {
 
@@ -49,25 +50,16 @@ std::string_view NameOf(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-void WriteAll(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(STDERR_FILENO, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-}
-
 void WriteQueued() {
   Reports& reports = State();
   if (reports.queued.empty()) return;
-  if (reports.outputEndsMidLine && isatty(STDOUT_FILENO) == 1 && isatty(STDERR_FILENO) == 1) WriteAll("\n");
-  WriteAll(TakeFailureReports());
+  if (reports.outputEndsMidLine && isatty(STDOUT_FILENO) == 1 && isatty(STDERR_FILENO) == 1) WriteToStandardError("\n");
+  WriteToStandardError(TakeFailureReports());
 }
 
 }  // namespace
 
-void WriteToStandardError(std::string_view bytes) { WriteAll(bytes); }
+void WriteToStandardError(std::string_view bytes) { static_cast<void>(WriteAll(STDERR_FILENO, bytes)); }
 
 std::string EscapedPath(std::string_view path) {
   constexpr char kHex[] = "0123456789abcdef";

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "files/write_all.h"
+#include "program/exit_status.h"
 #include "program/failure_report.h"
 
 std::optional<ProgramInfo> RequestedInfo(int argc, const char* const* argv, std::string_view usage,
@@ -19,19 +21,11 @@ std::optional<ProgramInfo> RequestedInfo(int argc, const char* const* argv, std:
 }
 
 int WriteInfo(std::string_view program, const ProgramInfo& info) {
-  std::string_view text = info.text;
-  while (!text.empty()) {
-    const ssize_t written = write(STDOUT_FILENO, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      const int error = written == 0 ? EIO : errno;
-      std::setlocale(LC_MESSAGES, "");  // the reason in the user's language, as the other lines give it
-      const std::string line = std::string(program) + ": cannot write the " + std::string(info.name) + ": " +
-                               std::strerror(error) + "\n";
-      WriteToStandardError(line);
-      return 1;
-    }
-    text.remove_prefix(static_cast<size_t>(written));
-  }
-  return 0;
+  const FileResult written = WriteAll(STDOUT_FILENO, info.text);
+  if (written.Ok()) return kExitSuccess;
+  std::setlocale(LC_MESSAGES, "");  // the reason in the user's language, as the other lines give it
+  const std::string line = std::string(program) + ": cannot write the " + std::string(info.name) + ": " +
+                           std::strerror(written.error) + "\n";
+  WriteToStandardError(line);
+  return kExitFailure;
 }

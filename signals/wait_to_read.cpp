@@ -3,7 +3,6 @@
 #include <poll.h>
 
 #include <cerrno>
-#include <csignal>
 #include <ctime>
 
 #include "signals/interrupt.h"
@@ -11,25 +10,34 @@
 
 namespace {
 
-bool Ends(bool stopEnds) { return stopEnds && StopOrContinuePending(); }
+bool Heeds(const sigset_t& heeded, int signal) { return sigismember(&heeded, signal) == 1; }
+
+bool StopAwaits(const sigset_t& heeded) {
+  return (Heeds(heeded, SIGTSTP) || Heeds(heeded, SIGCONT)) && StopOrContinuePending();
+}
+
+bool ResizeAwaits(const sigset_t& heeded) { return Heeds(heeded, SIGWINCH) && ResizePending(); }
 
 }  // namespace
 
-WaitResult WaitToRead(int fd, int waitMs, bool stopEnds) {
-  sigset_t interrupts;
+sigset_t SignalSet(std::initializer_list<int> signals) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : signals) sigaddset(&set, signal);
+  return set;
+}
+
+WaitResult WaitToRead(int fd, int waitMs, const sigset_t& heeded) {
+  sigset_t blocked = heeded;
+  sigaddset(&blocked, SIGINT);
+  sigaddset(&blocked, SIGTERM);
+  sigaddset(&blocked, SIGHUP);
   sigset_t previous;
-  sigemptyset(&interrupts);
-  sigaddset(&interrupts, SIGINT);
-  sigaddset(&interrupts, SIGTERM);
-  sigaddset(&interrupts, SIGHUP);
-  if (stopEnds) {
-    sigaddset(&interrupts, SIGTSTP);
-    sigaddset(&interrupts, SIGCONT);
-  }
-  sigprocmask(SIG_BLOCK, &interrupts, &previous);
-  if (PendingSignal() != 0 || Ends(stopEnds)) {
+  sigprocmask(SIG_BLOCK, &blocked, &previous);
+  if (PendingSignal() != 0 || StopAwaits(heeded) || ResizeAwaits(heeded)) {
     sigprocmask(SIG_SETMASK, &previous, nullptr);
-    return PendingSignal() != 0 ? WaitResult::Signal : WaitResult::Stop;
+    if (PendingSignal() != 0) return WaitResult::Signal;
+    return StopAwaits(heeded) ? WaitResult::Stop : WaitResult::Woken;
   }
   pollfd input{fd, POLLIN, 0};
   const timespec wait{waitMs / 1000, static_cast<long>(waitMs % 1000) * 1000000L};
@@ -40,9 +48,9 @@ WaitResult WaitToRead(int fd, int waitMs, bool stopEnds) {
   if (ready == 0) return WaitResult::TimedOut;
   if (error != EINTR) return WaitResult::Failed;
   if (PendingSignal() != 0) return WaitResult::Signal;
-  return Ends(stopEnds) ? WaitResult::Stop : WaitResult::Woken;
+  return StopAwaits(heeded) ? WaitResult::Stop : WaitResult::Woken;
 }
 
 // poll leaves an entry of a negative descriptor alone: a wait for nothing
 // but the time and the signals.
-WaitResult Pause(int waitMs) { return WaitToRead(-1, waitMs); }
+WaitResult Pause(int waitMs) { return WaitToRead(-1, waitMs, SignalSet({})); }
