@@ -16,23 +16,18 @@
 
 #include "signals/interrupt.h"
 #include "signals/stop_signals.h"
+#include "testing/test_directory.h"
 
 namespace {
 
 class InputFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/input_file_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
     fifo = dir + "/HOST.DAT";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   }
-  void TearDown() override {
-    unlink(fifo.c_str());
-    rmdir(dir.c_str());
-  }
-  std::string dir, fifo;
+  TestDirectory scratch{"input_file_test"};
+  std::string dir = scratch.Path(), fifo;
 };
 
 // Writes "abc" into the FIFO after 100 ms, when the reader waits.

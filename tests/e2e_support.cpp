@@ -16,16 +16,7 @@
 
 #include "console/sjis.h"
 
-TempDir::TempDir() {
-  char pattern[] = "/tmp/ratemark_e2e.XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::string command = "chmod -R u+w '" + path_ + "' 2>/dev/null; rm -rf '" + path_ + "'";
-  if (std::system(command.c_str()) != 0) return;
-}
+TempDir::TempDir() : scratch_("ratemark_e2e"), path_(scratch_.Path()) {}
 
 void TempDir::Write(const std::string& name, const std::string& bytes) const {
   std::ofstream out(File(name), std::ios::binary | std::ios::trunc);

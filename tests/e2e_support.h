@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/test_directory.h"
+
 struct ProgramResult {
   int exitCode = -1;     // 128 + n when killed by signal n
   bool killed = false;   // ended by a signal it did not handle
@@ -18,7 +20,6 @@ struct ProgramResult {
 class TempDir {
  public:
   TempDir();
-  ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
@@ -31,6 +32,7 @@ class TempDir {
   std::vector<std::string> Names() const;  // sorted
 
  private:
+  TestDirectory scratch_;
   std::string path_;
 };
 
