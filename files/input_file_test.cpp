@@ -17,6 +17,7 @@
 #include "signals/interrupt.h"
 #include "signals/stop_signals.h"
 #include "testing/test_directory.h"
+#include "testing/blocked_wait.h"
 
 namespace {
 
@@ -30,10 +31,11 @@ class InputFileTest : public ::testing::Test {
   std::string dir = scratch.Path(), fifo;
 };
 
-// Writes "abc" into the FIFO after 100 ms, when the reader waits.
-std::thread WriteSoon(const std::string& fifo) {
-  return std::thread([fifo] {
-    usleep(100 * 1000);
+// Writes "abc" into the FIFO once the calling thread waits.
+std::thread WriteWhenWaiting(const std::string& fifo) {
+  const pid_t reader = ThisThreadId();
+  return std::thread([fifo, reader] {
+    if (!WaitUntilBlockedInWait(reader)) return;
     const int fd = open(fifo.c_str(), O_WRONLY);
     if (fd < 0) return;
     if (write(fd, "abc", 3) != 3) return;
@@ -41,12 +43,12 @@ std::thread WriteSoon(const std::string& fifo) {
   });
 }
 
-// Sends the signal to the calling thread after 100 ms, when it waits.
-std::thread SignalSoon(int number) {
+// Sends the signal to the calling thread once it waits.
+std::thread SignalWhenWaiting(int number) {
   const pthread_t reader = pthread_self();
-  return std::thread([reader, number] {
-    usleep(100 * 1000);
-    pthread_kill(reader, number);
+  const pid_t readerId = ThisThreadId();
+  return std::thread([reader, readerId, number] {
+    if (WaitUntilBlockedInWait(readerId)) pthread_kill(reader, number);
   });
 }
 
@@ -68,7 +70,7 @@ TEST_F(InputFileTest, AFifoIsReadAsTheWriterSendsIt) {
   ASSERT_TRUE(file.Open(fifo.c_str()).Ok());
   char buffer[16];
   EXPECT_EQ(file.Read(buffer, sizeof buffer, InputFile::Wait::No), 0) << "nothing yet, and no wait";
-  std::thread writer = WriteSoon(fifo);
+  std::thread writer = WriteWhenWaiting(fifo);
   EXPECT_EQ(file.Read(buffer, sizeof buffer), 3);
   EXPECT_EQ(std::string(buffer, 3), "abc");
   writer.join();
@@ -80,7 +82,7 @@ TEST_F(InputFileTest, AWaitThatNoWriterEndsEndsOnASignal) {
               InstallSignalPolicy();
               InputFile file;
               if (!file.Open(fifo.c_str()).Ok()) return 10;
-              std::thread interrupter = SignalSoon(SIGTERM);
+              std::thread interrupter = SignalWhenWaiting(SIGTERM);
               char buffer[16];
               const ssize_t got = file.Read(buffer, sizeof buffer);
               const int error = errno;
@@ -101,14 +103,14 @@ TEST_F(InputFileTest, AStopEndsOnlyTheWaitThatAsksForIt) {
               InstallStopHandlers();
               InputFile file;
               if (!file.Open(fifo.c_str()).Ok()) return 10;
-              std::thread stopper = SignalSoon(SIGTSTP);
+              std::thread stopper = SignalWhenWaiting(SIGTSTP);
               char buffer[16];
               const ssize_t got = file.Read(buffer, sizeof buffer, InputFile::Wait::ForBytesOrStop);
               const int error = errno;
               stopper.join();
               if (got != -1 || error != EINTR) return 11;
               if (PendingSignal() != 0) return 12;
-              std::thread writer = WriteSoon(fifo);
+              std::thread writer = WriteWhenWaiting(fifo);
               const ssize_t bytes = file.Read(buffer, sizeof buffer, InputFile::Wait::ForBytes);
               writer.join();
               if (bytes != 3) return 13;

@@ -1,5 +1,6 @@
 #include "signals/interrupt.h"
 #include "testing/test_directory.h"
+#include "testing/blocked_wait.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -47,9 +48,10 @@ TEST(SignalPolicy, BlockedReadReturnsWhenASignalArrives) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   const pthread_t reader = pthread_self();
-  std::thread interrupter([reader] {
-    usleep(100 * 1000);
-    pthread_kill(reader, SIGTERM);
+  const pid_t readerId = ThisThreadId();
+  std::thread interrupter([reader, readerId] {
+    // A signal taken before the read would leave it blocked for good.
+    if (WaitUntilBlockedInWait(readerId)) pthread_kill(reader, SIGTERM);
   });
   char byte;
   const ssize_t got = read(fds[0], &byte, 1);
