@@ -135,7 +135,8 @@ namespace {
 struct ProcessStatus {
   std::string name;
   char state = '?';
-  unsigned long long caught = 0;  // SigCgt: the signals with a handler
+  unsigned long long caught = 0;   // SigCgt: the signals with a handler
+  unsigned long long pending = 0;  // SigPnd and ShdPnd: sent, not yet taken
 };
 
 ProcessStatus ReadStatus(pid_t pid) {
@@ -145,6 +146,8 @@ ProcessStatus ReadStatus(pid_t pid) {
     if (line.rfind("Name:\t", 0) == 0) status.name = line.substr(6);
     if (line.rfind("State:\t", 0) == 0 && line.size() > 7) status.state = line[7];
     if (line.rfind("SigCgt:", 0) == 0) status.caught = std::stoull(line.substr(7), nullptr, 16);
+    if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0)
+      status.pending |= std::stoull(line.substr(7), nullptr, 16);
   }
   return status;
 }
@@ -163,6 +166,25 @@ bool WaitForWaitWithHandler(pid_t pid, const std::string& name, int number, int 
   for (int waited = 0; waited <= timeoutMs; waited += 10) {
     const ProcessStatus status = ReadStatus(pid);
     if (Handles(status, name, number) && status.state == 'S') return true;
+    usleep(10 * 1000);
+  }
+  return false;
+}
+
+bool WaitForWait(pid_t pid, const std::string& name, int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 10) {
+    const ProcessStatus status = ReadStatus(pid);
+    if (status.name == name && status.state == 'S') return true;
+    usleep(10 * 1000);
+  }
+  return false;
+}
+
+bool WaitForSignalTaken(pid_t pid, int number, int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 10) {
+    const ProcessStatus status = ReadStatus(pid);
+    const bool pending = (status.pending >> (number - 1) & 1) != 0;
+    if (status.state == '?' || status.state == 'Z' || (status.state == 'S' && !pending)) return true;
     usleep(10 * 1000);
   }
   return false;

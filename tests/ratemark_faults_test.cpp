@@ -57,6 +57,16 @@ bool WaitForCopy(const TempDir& dir, const std::string& name = "ACCESS.TEL") {
   return false;
 }
 
+// Waits until the run's copy holds at least `bytes`.
+bool WaitForCopyOfSize(const TempDir& dir, off_t bytes) {
+  for (int i = 0; i < 4000; ++i) {
+    struct stat st {};
+    if (stat(dir.File("ACCESS.TEL").c_str(), &st) == 0 && st.st_size >= bytes) return true;
+    SleepMs(5);
+  }
+  return false;
+}
+
 struct Started {
   pid_t child;
   int outputFd;
@@ -179,7 +189,7 @@ TEST(RatemarkFaults, AnEndlessLineEndsOnASignalOrAtTheFirstFailedWrite) {
         kill(child, SIGCONT);
       } else {
         ASSERT_TRUE(WaitForCopy(dir));
-        SleepMs(300);
+        ASSERT_TRUE(WaitForCopyOfSize(dir, 64 * 1024));  // well into the endless line
         kill(child, SIGTERM);
       }
       bool hung = false;
@@ -212,7 +222,7 @@ TEST(RatemarkFaults, AnAbruptSignalRemovesTheCopyAndIsRaisedAgain) {
     ASSERT_GE(writer, 0);
     ASSERT_EQ(WriteQuietly(writer, "first\r\n"), 7);
     ASSERT_TRUE(WaitForCopy(dir));
-    SleepMs(100);
+    ASSERT_TRUE(WaitForWaitWithHandler(run.child, "ratemark", sig));  // for the next line
     kill(run.child, sig);
     bool hung = false;
     const ProgramResult result = FinishWithin(run.child, run.outputFd, 5000, hung);
@@ -282,9 +292,9 @@ TEST(RatemarkFaults, SignalsIgnoredAtTheStartStayIgnored) {
     ASSERT_GE(writer, 0);
     ASSERT_EQ(WriteQuietly(writer, "first\r\n"), 7);
     ASSERT_TRUE(WaitForCopy(dir));
-    SleepMs(100);
+    ASSERT_TRUE(WaitForWait(child, "ratemark"));  // for the next line
     kill(child, sig);
-    SleepMs(100);
+    ASSERT_TRUE(WaitForSignalTaken(child, sig));
     EXPECT_EQ(WriteQuietly(writer, "second\r\n"), 8);
     close(writer);
     bool hung = false;
