@@ -16,6 +16,7 @@
 
 #include "files/durable_file.h"
 #include "signals/interrupt.h"
+#include "testing/test_directory.h"
 
 namespace {
 
@@ -24,16 +25,8 @@ using Status = AccessLogReader::Status;
 class AccessLogReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/access_log_reader_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
     log = dir + "/ACCESS.LOG";
     copyPath = dir + "/ACCESS.TEL";
-  }
-  void TearDown() override {
-    unlink(log.c_str());
-    unlink(copyPath.c_str());
-    rmdir(dir.c_str());
   }
   void Append(const std::string& bytes) const {
     std::ofstream out(log, std::ios::binary | std::ios::app);
@@ -81,7 +74,8 @@ class AccessLogReaderTest : public ::testing::Test {
     EXPECT_TRUE(copy.Finish().Ok());
     return Copied();
   }
-  std::string dir, log, copyPath;
+  TestDirectory scratch{"access_log_reader_test"};
+  std::string dir = scratch.Path(), log, copyPath;
 };
 
 // What is appended after the end is read by the next look, lines as lines.

@@ -30,6 +30,7 @@
 #include "files/durable_file.h"
 #include "text/number_text.h"
 #include "text/text_builder.h"
+#include "testing/test_directory.h"
 
 namespace {
 
@@ -401,17 +402,6 @@ struct Outcome {
 
 class LinePathTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/line_path_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_NE(getcwd(oldDirectory_, sizeof oldDirectory_), nullptr);
-    ASSERT_EQ(chdir(pattern), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(oldDirectory_), 0);
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
-  }
 
   static std::unique_ptr<RatemarkRun> NewRun() {
     auto run = std::make_unique<RatemarkRun>();
@@ -481,8 +471,7 @@ class LinePathTest : public ::testing::Test {
     }
   }
 
-  std::string dir_;
-  char oldDirectory_[PATH_MAX];
+  TestDirectory scratch_{"line_path_test", TestDirectory::kEnter};
   std::unique_ptr<RatemarkRun> fast_;
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "program/failure_report.h"
+#include "testing/test_directory.h"
 
 namespace {
 
@@ -19,17 +20,9 @@ namespace {
 class RatemarkFailureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/ratemark_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    ASSERT_NE(getcwd(oldDirectory_, sizeof oldDirectory_), nullptr);
-    ASSERT_EQ(chdir(pattern), 0);
     char here[PATH_MAX];
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
     dir_ = here;  // as the run sees it
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(oldDirectory_), 0);
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
   }
   static void Write(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
   int Run() {
@@ -46,8 +39,8 @@ class RatemarkFailureTest : public ::testing::Test {
     return lines;
   }
 
+  TestDirectory scratch_{"ratemark_test", TestDirectory::kEnter};
   std::string dir_;
-  char oldDirectory_[PATH_MAX];
   std::unique_ptr<RatemarkRun> run_;
 };
 

@@ -81,4 +81,6 @@ if(BUILD_TESTING)
   set_tests_properties(debian_package PROPERTIES FIXTURES_SETUP debian_package)
   set_tests_properties(debian_package_lintian PROPERTIES FIXTURES_REQUIRED debian_package)
   set_tests_properties(manual_pages key_names install_layout debian_package debian_package_lintian PROPERTIES SKIP_RETURN_CODE 77)
+  # A nested build and a package take the longest; ./check --quick leaves them out.
+  set_tests_properties(install_layout debian_package debian_package_lintian PROPERTIES LABELS slow)
 endif()

@@ -24,6 +24,7 @@
 #include "console/terminal_caps.h"
 #include "console/test_terminal.h"
 #include "console/test_child.h"
+#include "testing/blocked_wait.h"
 
 namespace {
 
@@ -303,6 +304,8 @@ LiveRun RunLiveScreen(LiveEnd end) {
       if (queued < 12) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (end == LiveEnd::Signal) {
+      // Sent before the child's read, the signal would leave it blocked.
+      if (!WaitUntilBlockedInWait(child)) ADD_FAILURE() << "the child never waits";
       kill(child, SIGTERM);
     } else if (write(toChild[1], "g", 1) != 1) {
       ADD_FAILURE() << "child gone";

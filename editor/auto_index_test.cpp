@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/sjis.h"
+#include "testing/test_directory.h"
 
 namespace {
 
@@ -35,12 +36,8 @@ std::string Join(const std::vector<std::string>& lines, bool lastEnd = true) {
 class AutoIndexTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/auto_index_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
     path = dir + "/ZQT_AUTO.IDX";
   }
-  void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0); }
   bool Import(const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     std::memset(&editor, 0x7F, sizeof editor);  // junk where the import must write
@@ -54,7 +51,8 @@ class AutoIndexTest : public ::testing::Test {
     EXPECT_EQ(std::string(entry.carrier), kNtt);
     EXPECT_STREQ(entry.newCarrierSeconds, "");
   }
-  std::string dir;
+  TestDirectory scratch{"auto_index_test"};
+  std::string dir = scratch.Path();
   std::string path;
   EditorState editor;
 };

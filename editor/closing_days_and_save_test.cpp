@@ -16,6 +16,7 @@
 #include "console/sjis.h"
 #include "editor/test_screen_map.h"
 #include "program/failure_report.h"
+#include "testing/test_directory.h"
 
 namespace {
 
@@ -37,9 +38,6 @@ std::vector<MapText> EditedScreen() {
 class SaveHostTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/save_host_table_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
     FillDefaultRows(editor);
     SetField(editor.savePath, dir + "/HOST.DAT");
     SetField(editor.hostTable[12].centerName, "NIFTY");
@@ -49,7 +47,6 @@ class SaveHostTableTest : public ::testing::Test {
     editor.currentRow = 12;
     DrawMainScreen(editor);
   }
-  void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0); }
   std::string Read(const std::string& name) const {
     std::ifstream in(dir + "/" + name, std::ios::binary);
     std::stringstream s;
@@ -69,7 +66,8 @@ class SaveHostTableTest : public ::testing::Test {
     }
     return bytes + nttDay + "\r\n" + newDay + "\r\n";
   }
-  std::string dir;
+  TestDirectory scratch{"save_host_table_test"};
+  std::string dir = scratch.Path();
   EditorState editor{};
 };
 

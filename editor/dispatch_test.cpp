@@ -8,6 +8,7 @@
 #include "editor/host_file.h"
 #include "editor/main_screen.h"
 #include "console/sjis.h"
+#include "testing/test_directory.h"
 
 namespace {
 
@@ -234,9 +235,8 @@ TEST_F(DispatchTest, CommandsThatRedrawEndOnTheCarrierField) {
 // Saving and quitting end the run there: the field's value handler, which
 // would draw on the screen left behind, never sees their key.
 TEST_F(DispatchTest, OnlySavingAndQuittingEndTheRun) {
-  char pattern[] = "/tmp/dispatch_test.XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  const TestDirectory scratch("dispatch_test");
+  const std::string& dir = scratch.Path();
   SetField(editor.savePath, dir + "/HOST.DAT");
   struct Case {
     const char* what;
@@ -258,7 +258,6 @@ TEST_F(DispatchTest, OnlySavingAndQuittingEndTheRun) {
     EXPECT_EQ(Press(c.keys), c.outcome);
     EXPECT_EQ(GetTextPosition(), c.position);
   }
-  EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 }  // namespace

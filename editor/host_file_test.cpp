@@ -16,6 +16,7 @@
 #include "console/sjis.h"
 #include "files/file_refusals.h"
 #include "files/run_lock.h"
+#include "testing/test_directory.h"
 
 namespace {
 
@@ -39,13 +40,9 @@ std::string Join(const std::vector<std::string>& lines) {
 class HostFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/host_file_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
     path = dir + "/HOST.DAT";
     std::memset(&editor, 0x7F, sizeof editor);  // every field the reader leaves alone shows
   }
-  void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0); }
   void WriteFile(const std::string& name, const std::string& bytes) const {
     std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
   }
@@ -64,7 +61,8 @@ class HostFileTest : public ::testing::Test {
     EXPECT_EQ(std::string(entry.carrier), carrier);
     EXPECT_EQ(std::string(entry.newCarrierSeconds), newCarrier);
   }
-  std::string dir;
+  TestDirectory scratch{"host_file_test"};
+  std::string dir = scratch.Path();
   std::string path;
   EditorState editor;
 };

@@ -16,6 +16,7 @@
 #include "editor/host_file.h"
 #include "program/failure_report.h"
 #include "files/file_refusals.h"
+#include "testing/test_directory.h"
 
 namespace {
 
@@ -35,16 +36,7 @@ std::string Index(const std::string& name) { return "1\r\n*" + name + "\r\n3\r\n
 class LoadHostTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/load_host_table_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    ASSERT_NE(getcwd(oldDirectory, sizeof oldDirectory), nullptr);
-    ASSERT_EQ(chdir(dir.c_str()), 0);
     ASSERT_EQ(mkdir("sub", 0755), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(oldDirectory), 0);
-    ASSERT_EQ(std::system(("chmod -R u+rwx '" + dir + "'; rm -rf '" + dir + "'").c_str()), 0);
   }
   static void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
@@ -63,8 +55,8 @@ class LoadHostTableTest : public ::testing::Test {
     std::memset(&editor, 0x7F, sizeof editor);
     return LoadHostTable(editor, static_cast<int>(argv.size()), argv.data());
   }
-  std::string dir;
-  char oldDirectory[PATH_MAX];
+  TestDirectory scratch{"load_host_table_test", TestDirectory::kEnter};
+  std::string dir = scratch.Path();
   EditorState editor;
 };
 

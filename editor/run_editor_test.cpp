@@ -13,17 +13,12 @@
 #include "console/console.h"
 #include "editor/test_screen_map.h"
 #include "program/failure_report.h"
+#include "testing/test_directory.h"
 
 namespace {
 
 class RunEditorTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/run_editor_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0); }
   int Run(const std::string& argument) {
     static char program[] = "hostset";
     std::string copy = argument;
@@ -36,7 +31,8 @@ class RunEditorTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  std::string dir;
+  TestDirectory scratch{"run_editor_test"};
+  std::string dir = scratch.Path();
   EditorState editor{};
 };
 

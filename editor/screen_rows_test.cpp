@@ -11,6 +11,7 @@
 #include "console/screen_extent.h"
 #include "editor/run_editor.h"
 #include "editor/screen_fit.h"
+#include "testing/test_directory.h"
 
 namespace {
 
@@ -27,9 +28,8 @@ void LookAtScreen(int keysTaken) {
 }
 
 TEST(ScreenRowsTest, EveryScreenLeavesTheLastRowEmpty) {
-  char pattern[] = "/tmp/screen_rows_test.XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = std::string(pattern) + "/";
+  const TestDirectory scratch("screen_rows_test");
+  const std::string dir = scratch.Path() + "/";
   // Each screen in turn: the table, a name typed with INS, both carriers,
   // both tariff lists, the rows further down and the last row, HELP, the
   // question on ESC, then f·10's two closing days and the closing message.
@@ -51,7 +51,6 @@ TEST(ScreenRowsTest, EveryScreenLeavesTheLastRowEmpty) {
   LookAtScreen(-1);  // the closing message
   EXPECT_GT(lowestRow, 20) << "the screens were not looked at";
   EXPECT_LE(lowestRow, kEditorRows) << lowestAt;
-  EXPECT_EQ(std::system(("rm -rf '" + std::string(pattern) + "'").c_str()), 0);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "files/case_blind_name.h"
+#include "testing/test_directory.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,17 +14,12 @@ namespace {
 
 class CaseBlindNameTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/case_blind_name_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = std::string(pattern) + "/";
-  }
-  void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0); }
   void Make(const std::vector<std::string>& names) {
     ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'* ").c_str()), 0);
     for (const std::string& name : names) std::ofstream(dir_ + name) << "x";
   }
-  std::string dir_;
+  TestDirectory scratch_{"case_blind_name_test"};
+  std::string dir_ = scratch_.Path() + "/";
 };
 
 TEST_F(CaseBlindNameTest, TheUpperCaseNameFirstThenTheOneMatch) {

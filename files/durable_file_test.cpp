@@ -14,17 +14,12 @@
 #include <string>
 
 #include "signals/interrupt.h"
+#include "testing/test_directory.h"
 
 namespace {
 
 class DurableFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/durable_file_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
   std::string Path(const char* name) const { return dir_ + "/" + name; }
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -33,7 +28,8 @@ class DurableFileTest : public ::testing::Test {
     return s.str();
   }
   static bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-  std::string dir_;
+  TestDirectory scratch_{"durable_file_test"};
+  std::string dir_ = scratch_.Path();
 };
 
 TEST_F(DurableFileTest, WritesBytesAndCrLfLineEnds) {

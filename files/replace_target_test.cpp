@@ -1,4 +1,5 @@
 #include "files/replace_target.h"
+#include "testing/test_directory.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,9 +15,8 @@
 namespace {
 
 TEST(ReplaceTarget, ALinkLeadsToTheRegularFileItNames) {
-  char pattern[] = "/tmp/replace_target_test.XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  char* real = realpath(pattern, nullptr);
+  const TestDirectory scratch("replace_target_test");
+  char* real = realpath(scratch.Path().c_str(), nullptr);
   ASSERT_NE(real, nullptr);
   const std::string dir = real;
   std::free(real);
@@ -62,7 +62,6 @@ TEST(ReplaceTarget, ALinkLeadsToTheRegularFileItNames) {
   ASSERT_TRUE(FindReplaceTarget("ACCESS.LOG", here).Ok());
   EXPECT_EQ(here.path, "ACCESS.LOG");
   EXPECT_EQ(here.directory, "");
-  ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 // As root, a link another user planted leads nowhere unless that user owns

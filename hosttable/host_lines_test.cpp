@@ -11,6 +11,7 @@
 
 #include "files/durable_file.h"
 #include "files/text_reader.h"
+#include "testing/test_directory.h"
 
 namespace {
 
@@ -20,12 +21,8 @@ const std::string kNewCarrier = "\x90\x56\x93\x64\x93\x64";  // "新電電"
 class HostLines : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/host_lines_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     path_ = dir_ + "/HOST.DAT";
   }
-  void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0); }
 
   void WriteBytes(const std::string& bytes) const { std::ofstream(path_, std::ios::binary) << bytes; }
   std::string FileBytes() const {
@@ -42,7 +39,8 @@ class HostLines : public ::testing::Test {
     return ReadHostLines(reader, file_);
   }
 
-  std::string dir_;
+  TestDirectory scratch_{"host_lines_test"};
+  std::string dir_ = scratch_.Path();
   std::string path_;
   HostFileRead file_;
 };

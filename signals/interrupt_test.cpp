@@ -1,4 +1,6 @@
 #include "signals/interrupt.h"
+#include "testing/test_directory.h"
+#include "testing/blocked_wait.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -46,9 +48,10 @@ TEST(SignalPolicy, BlockedReadReturnsWhenASignalArrives) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   const pthread_t reader = pthread_self();
-  std::thread interrupter([reader] {
-    usleep(100 * 1000);
-    pthread_kill(reader, SIGTERM);
+  const pid_t readerId = ThisThreadId();
+  std::thread interrupter([reader, readerId] {
+    // A signal taken before the read would leave it blocked for good.
+    if (WaitUntilBlockedInWait(readerId)) pthread_kill(reader, SIGTERM);
   });
   char byte;
   const ssize_t got = read(fds[0], &byte, 1);
@@ -69,9 +72,8 @@ void WriteMark() {
 TEST(SignalPolicy, AnAbruptEndCleansUpThenDiesOfTheSignalItself) {
   for (int number : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU}) {
     SCOPED_TRACE(number);
-    char directory[] = "/tmp/signal_policy.XXXXXX";
-    ASSERT_NE(mkdtemp(directory), nullptr);
-    const std::string temporary = std::string(directory) + "/ACCESS.TEL";
+    const TestDirectory scratch("signal_policy");
+    const std::string temporary = scratch.File("ACCESS.TEL");
     std::FILE* file = std::fopen(temporary.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fclose(file);
@@ -93,14 +95,12 @@ TEST(SignalPolicy, AnAbruptEndCleansUpThenDiesOfTheSignalItself) {
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), number);
     EXPECT_NE(access(temporary.c_str(), F_OK), 0) << "the temporary file is removed";
-    rmdir(directory);
   }
 }
 
 TEST(SignalPolicy, AFileNoLongerTemporaryIsLeftAlone) {
-  char directory[] = "/tmp/signal_policy.XXXXXX";
-  ASSERT_NE(mkdtemp(directory), nullptr);
-  const std::string kept = std::string(directory) + "/HOST.DAT";
+  const TestDirectory scratch("signal_policy");
+  const std::string kept = scratch.File("HOST.DAT");
   std::FILE* file = std::fopen(kept.c_str(), "w");
   ASSERT_NE(file, nullptr);
   std::fclose(file);
@@ -112,8 +112,6 @@ TEST(SignalPolicy, AFileNoLongerTemporaryIsLeftAlone) {
   });
   EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(access(kept.c_str(), F_OK), 0);
-  unlink(kept.c_str());
-  rmdir(directory);
 }
 
 // A write that fails is a write error with its errno, not a death.

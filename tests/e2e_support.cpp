@@ -18,16 +18,7 @@
 
 #include "console/sjis.h"
 
-TempDir::TempDir() {
-  char pattern[] = "/tmp/ratemark_e2e.XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::string command = "chmod -R u+w '" + path_ + "' 2>/dev/null; rm -rf '" + path_ + "'";
-  if (std::system(command.c_str()) != 0) return;
-}
+TempDir::TempDir() : scratch_("ratemark_e2e"), path_(scratch_.Path()) {}
 
 void TempDir::Write(const std::string& name, const std::string& bytes) const {
   std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
@@ -146,8 +137,8 @@ namespace {
 struct ProcessStatus {
   std::string name;
   char state = '?';
-  unsigned long long caught = 0;  // SigCgt: the signals with a handler
-  unsigned long long pending = 0;  // ShdPnd: pending for the whole process
+  unsigned long long caught = 0;   // SigCgt: the signals with a handler
+  unsigned long long pending = 0;  // SigPnd and ShdPnd: sent, not yet taken
 };
 
 ProcessStatus ReadStatus(pid_t pid) {
@@ -157,7 +148,8 @@ ProcessStatus ReadStatus(pid_t pid) {
     if (line.rfind("Name:\t", 0) == 0) status.name = line.substr(6);
     if (line.rfind("State:\t", 0) == 0 && line.size() > 7) status.state = line[7];
     if (line.rfind("SigCgt:", 0) == 0) status.caught = std::stoull(line.substr(7), nullptr, 16);
-    if (line.rfind("ShdPnd:", 0) == 0) status.pending = std::stoull(line.substr(7), nullptr, 16);
+    if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0)
+      status.pending |= std::stoull(line.substr(7), nullptr, 16);
   }
   return status;
 }
@@ -212,10 +204,29 @@ bool WaitForName(const TempDir& dir, const std::string& name, int timeoutMs) {
   return false;
 }
 
+bool WaitForWait(pid_t pid, const std::string& name, int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 10) {
+    const ProcessStatus status = ReadStatus(pid);
+    if (status.name == name && status.state == 'S') return true;
+    usleep(10 * 1000);
+  }
+  return false;
+}
+
 bool WaitForPending(pid_t pid, int number, int timeoutMs) {
   for (int waited = 0; waited <= timeoutMs; ++waited) {
     if ((ReadStatus(pid).pending >> (number - 1) & 1) != 0) return true;
     usleep(1000);
+  }
+  return false;
+}
+
+bool WaitForSignalTaken(pid_t pid, int number, int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 10) {
+    const ProcessStatus status = ReadStatus(pid);
+    const bool pending = (status.pending >> (number - 1) & 1) != 0;
+    if (status.state == '?' || status.state == 'Z' || (status.state == 'S' && !pending)) return true;
+    usleep(10 * 1000);
   }
   return false;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/test_directory.h"
+
 struct ProgramResult {
   int exitCode = -1;     // 128 + n when killed by signal n
   bool killed = false;   // ended by a signal it did not handle
@@ -18,7 +20,6 @@ struct ProgramResult {
 class TempDir {
  public:
   TempDir();
-  ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
@@ -31,6 +32,7 @@ class TempDir {
   std::vector<std::string> Names() const;  // sorted
 
  private:
+  TestDirectory scratch_;
   std::string path_;
 };
 
@@ -57,6 +59,13 @@ bool HasOwnHandler(pid_t pid, const std::string& name, int number);
 // where the test means it to, not the default action at its start. False
 // after timeoutMs.
 bool WaitForWaitWithHandler(pid_t pid, const std::string& name, int number, int timeoutMs = 20000);
+// Waits until process `pid` runs `name` and sleeps in a wait, for a
+// program that must have no handler of its own. False after timeoutMs.
+bool WaitForWait(pid_t pid, const std::string& name, int timeoutMs = 20000);
+// Waits until signal `number`, sent to process `pid`, is no longer pending:
+// taken by the process, which waits again or has ended, or discarded as
+// ignored. False after timeoutMs.
+bool WaitForSignalTaken(pid_t pid, int number, int timeoutMs = 20000);
 
 // How the screen shows Shift-JIS bytes, in UTF-8, trailing blanks removed.
 std::string ScreenForm(const std::string& sjis);

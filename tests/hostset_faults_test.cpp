@@ -6,9 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "tests/hostset_session.h"
 
@@ -79,7 +77,7 @@ TEST(HostsetFaults, AnIgnoredHangUpStaysIgnored) {
   outputFd = output[0];
   ASSERT_TRUE(WaitForWaitWithHandler(child, "hostset", SIGTERM));  // waiting for its first key
   kill(child, SIGHUP);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(WaitForSignalTaken(child, SIGHUP));  // the keys come after it
   const std::string keys = "\x1b[21~\r\r";  // f.10 and both closing days: saved
   sigset_t pipeSignal, previous;
   sigemptyset(&pipeSignal);

@@ -18,6 +18,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,7 +39,20 @@ std::string UnmatchedHostDat() { return HostDat({{"NOWHERE-NET", "180", "ＮＴ�
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // A run that does not end within `ms` is killed and reported as hung.
-ProgramResult FinishWithin(pid_t child, int outputFd, int ms, bool& hung) {
+// The processor time, user and system, that an ended child took; read
+// while it waits to be reaped.
+int64_t ProcessorMsOfEnded(pid_t child) {
+  std::ifstream in("/proc/" + std::to_string(child) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+  std::string field;
+  for (int i = 0; i < 11; ++i) fields >> field;  // the state up to cmajflt
+  int64_t user = 0, system = 0;
+  fields >> user >> system;
+  return (user + system) * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+ProgramResult FinishWithin(pid_t child, int outputFd, int ms, bool& hung, int64_t* processorMs = nullptr) {
   hung = true;
   for (int waited = 0; waited < ms; waited += 10) {
     siginfo_t info{};
@@ -47,6 +63,7 @@ ProgramResult FinishWithin(pid_t child, int outputFd, int ms, bool& hung) {
     SleepMs(10);
   }
   if (hung) kill(child, SIGKILL);
+  if (!hung && processorMs != nullptr) *processorMs = ProcessorMsOfEnded(child);
   return FinishProgram(child, outputFd);
 }
 
@@ -349,20 +366,20 @@ TEST(RatemarkFaults, CallsAppendedDuringTheRunAreNeitherLostNorDoubled) {
 
 // A log that grows all the while, a call appended as fast as the writer
 // can, does not keep the run going: it prices what it finds and ends, run
-// after run, in about the time the same log takes standing still (four
-// times and a second, for a loaded machine).
+// after run, in about the processor time the same log takes standing still
+// (four times and a second). Processor time, not the clock's: other work
+// on a loaded machine does not add to it.
 TEST(RatemarkFaults, ARunEndsOnALogThatKeepsGrowing) {
   TempDir dir;
   dir.Write("HOST.DAT", HostDat({{"NOWHERE-NET", "180", "ＮＴＴ", ""}}, "20", ""));
   std::string log;
   for (int i = 0; i < 1000; ++i) log += AppendedCall(i) + "\r\n";
   const auto timedRun = [&](bool& hung) {
-    const auto start = std::chrono::steady_clock::now();
     const Started started = Start(dir);
-    const ProgramResult result = FinishWithin(started.child, started.outputFd, 20000, hung);
+    int64_t took = 0;
+    const ProgramResult result = FinishWithin(started.child, started.outputFd, 20000, hung, &took);
     EXPECT_EQ(result.exitCode, 0);
-    return static_cast<int64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    return took;
   };
   bool hung = false;
   int64_t standing = 0;
@@ -391,6 +408,8 @@ TEST(RatemarkFaults, ARunEndsOnALogThatKeepsGrowing) {
   appender.join();
   EXPECT_FALSE(hung);
   EXPECT_LE(longest, 4 * standing + 1000) << "standing still: " << standing << " ms";
+  RecordProperty("standing_ms", static_cast<int>(standing));
+  RecordProperty("longest_ms", static_cast<int>(longest));
 }
 
 // A linked log stays a link: the file it leads to takes the annotated

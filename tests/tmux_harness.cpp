@@ -88,9 +88,6 @@ TmuxSession::TmuxSession(const std::string& dir, const std::string& command, con
                          const std::string& term, int columns, int rows) {
   static std::atomic<int> sessions{0};
   socket_ = "keys_" + std::to_string(getpid()) + "_" + std::to_string(sessions++);
-  char pattern[] = "/tmp/tmux_harness.XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return;
-  controlDir_ = pattern;
   const std::string exitFile = Quoted(controlDir_ + "/exitcode");
   std::ofstream script(controlDir_ + "/run.sh");
   script << "cd " << Quoted(dir) << " || exit 1\n"
@@ -108,10 +105,6 @@ TmuxSession::TmuxSession(const std::string& dir, const std::string& command, con
 
 TmuxSession::~TmuxSession() {
   Tmux({"kill-server"});
-  if (!controlDir_.empty()) {
-    const std::string command = "rm -rf " + Quoted(controlDir_);
-    if (std::system(command.c_str()) != 0) return;
-  }
 }
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& arguments) const {

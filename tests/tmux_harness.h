@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/test_directory.h"
+
 class TmuxSession {
  public:
   // How long a wait for what must come lasts: long, as a loaded machine
@@ -66,6 +68,7 @@ class TmuxSession {
   std::string Tmux(const std::vector<std::string>& arguments) const;
 
   std::string socket_;
-  std::string controlDir_;  // the script and the exit code, apart from dir
+  TestDirectory control_{"tmux_harness"};  // the script and the exit code, apart from dir
+  std::string controlDir_ = control_.Path();
   bool started_ = false;
 };

@@ -19,6 +19,7 @@
 
 #include "tests/hostset_session.h"
 #include "tests/tmux_harness.h"
+#include "testing/blocked_wait.h"
 
 namespace {
 
@@ -249,15 +250,22 @@ TEST_F(WindowTmux, HostsetContinuedInTheBackgroundWaitsForTheForeground) {
   dir.Write("HOST.DAT", SessionHostDat("25", "10"));
   TmuxSession tmux(dir.Path(),
                    "set -m\n" + kHostset +
-                       "\nbg\nsleep 0.5\nstty -a > background.txt\necho IN-BACKGROUND\n"
+                       "\nbg\nwhile [ ! -e waiting ]; do sleep 0.1; done\n"
+                       "stty -a > background.txt\necho IN-BACKGROUND\n"
                        "while [ ! -e go ]; do sleep 0.1; done\nfg",
                    "stty -a > modes.txt");
   ASSERT_TRUE(tmux.Started());
   ASSERT_TRUE(tmux.WaitForText("PC-VAN")) << tmux.Capture();
   const std::string shown = tmux.WaitForSettledScreen();
+  const int hostset = tmux.ProgramWithHandler("hostset", SIGTSTP);
+  ASSERT_GT(hostset, 0);
   tmux.SendKeys({"C-z"});
+  // The shell looks at the modes once hostset, going on in the background,
+  // pauses in its wait for the foreground, past anything it might do first.
+  ASSERT_TRUE(WaitUntilAsleepIn(hostset, IsPauseCall));
+  dir.Write("waiting", "");
   ASSERT_TRUE(tmux.WaitForText("IN-BACKGROUND")) << tmux.Capture();
-  Sleep(300);
+  Sleep(300);  // time to draw, were it to draw in the background
   EXPECT_NE(tmux.Capture().find("IN-BACKGROUND"), std::string::npos) << tmux.Capture();
   ExpectShellModes(dir.Read("background.txt"));
   EXPECT_EQ(tmux.WaitForExit(100), -1);

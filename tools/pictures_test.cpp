@@ -12,6 +12,7 @@
 
 #include "tools/png_file.h"
 #include "tools/unifont.h"
+#include "testing/test_directory.h"
 
 namespace {
 
@@ -45,21 +46,6 @@ std::string Differences(const DecodedPng& made, const DecodedPng& committed) {
          std::to_string(first / width);
 }
 
-class TempDirectory {
- public:
-  TempDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "pictures_test.XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-  }
-  ~TempDirectory() {
-    std::error_code ignored;
-    if (!path.empty()) fs::remove_all(path, ignored);
-  }
-  TempDirectory(const TempDirectory&) = delete;
-  TempDirectory& operator=(const TempDirectory&) = delete;
-  fs::path path;
-};
-
 TEST(Pictures, TheCommittedPicturesAreWhatTheToolMakes) {
   for (const std::string& file : UnifontFiles(kUnifontDirectory)) {
     if (!fs::exists(file)) GTEST_SKIP() << "skipped: " << file << " is missing (Debian package unifont)";
@@ -77,17 +63,17 @@ TEST(Pictures, TheCommittedPicturesAreWhatTheToolMakes) {
                  << (installed.empty() ? "no Debian package unifont" : installed);
   }
 
-  TempDirectory made;
-  ASSERT_FALSE(made.path.empty());
-  const std::string command = "'" TOOLS_DIRECTORY "/make-pictures' '" SCREENSHOT_BINARY "' '" + made.path.string() +
+  const TestDirectory scratch("pictures_test");
+  const fs::path made = scratch.Path();
+  const std::string command = "'" TOOLS_DIRECTORY "/make-pictures' '" SCREENSHOT_BINARY "' '" + made.string() +
                               "' >/dev/null";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-  EXPECT_EQ(PictureNames(made.path), names) << "make-pictures and " << kCommitted << " name other pictures";
+  EXPECT_EQ(PictureNames(made), names) << "make-pictures and " << kCommitted << " name other pictures";
   for (const std::string& name : names) {
     DecodedPng again;
     ASSERT_TRUE(ReadPng(kCommitted / name, committed, error)) << error;
-    ASSERT_TRUE(ReadPng(made.path / name, again, error)) << error;
+    ASSERT_TRUE(ReadPng(made / name, again, error)) << error;
     EXPECT_EQ(committed.texts["Unifont"], recorded) << name << " was made with another Unifont";
     EXPECT_EQ(Differences(again, committed), "") << name;
   }
