@@ -23,7 +23,7 @@ constexpr char kCtrlZ = 0x1A;
 AccessLogReader::~AccessLogReader() = default;
 
 // A regular file is read as far as it reaches now: what is appended while
-// the run lasts is left to LookAgain and AppendWholeLines, so a log that
+// the run lasts is left to ReadAppended and AppendWholeLines, so a log that
 // keeps growing does not keep the run going.
 FileResult AccessLogReader::Open(const char* path) {
   const FileResult opened = file_.Open(path);
@@ -44,11 +44,11 @@ size_t AccessLogReader::FindLineEnd(size_t from, size_t to) const {
 // The bytes read are never read from the file again: their page cache is
 // let go of a stretch at a time as reading goes, instead of all at once
 // when the replaced log is closed, which would keep the run waiting.
-void AccessLogReader::LetGoOfWhatWasRead(size_t count) {
+void AccessLogReader::CountReadAndDropCache(size_t count) {
   read_ += count;
-  if (read_ - letGo_ < kLetGoStretch) return;
+  if (read_ - cacheDropped_ < kDropCacheStretch) return;
   static_cast<void>(posix_fadvise(file_.Descriptor(), 0, static_cast<off_t>(read_), POSIX_FADV_DONTNEED));
-  letGo_ = read_;
+  cacheDropped_ = read_;
 }
 
 namespace {
@@ -81,7 +81,7 @@ FileResult AccessLogReader::Fill(InputFile::Wait wait) {
   }
   if (n == 0) eof_ = true;
   end_ += static_cast<size_t>(n);
-  LetGoOfWhatWasRead(static_cast<size_t>(n));
+  CountReadAndDropCache(static_cast<size_t>(n));
   if (ctrlZ_ == kNone) {
     const void* ctrlZ = std::memchr(buffer_ + filledFrom, kCtrlZ, end_ - filledFrom);
     if (ctrlZ) ctrlZ_ = static_cast<size_t>(static_cast<const char*>(ctrlZ) - buffer_);
@@ -90,7 +90,7 @@ FileResult AccessLogReader::Fill(InputFile::Wait wait) {
 }
 
 // Makes at least `count` bytes available, or all that is left.
-FileResult AccessLogReader::Ensure(size_t count, InputFile::Wait wait) {
+FileResult AccessLogReader::FillAtLeast(size_t count, InputFile::Wait wait) {
   while (end_ - start_ < count && !eof_) {
     if (FileResult filled = Fill(wait); !filled.Ok()) return filled;
   }
@@ -98,7 +98,7 @@ FileResult AccessLogReader::Ensure(size_t count, InputFile::Wait wait) {
 }
 
 AccessLogReader::Status AccessLogReader::NextLineRead(char* text, size_t& length) {
-  if (FileResult filled = Ensure(kLineLookahead, InputFile::Wait::ForBytesOrStop); !filled.Ok())
+  if (FileResult filled = FillAtLeast(kLineLookahead, InputFile::Wait::ForBytesOrStop); !filled.Ok())
     return NotFilled(filled);
   if (start_ == end_) return Status::End;
   size_t scanEnd = end_ - start_ > kLineLimit + 2 ? start_ + kLineLimit + 2 : end_;
@@ -132,7 +132,7 @@ AccessLogReader::Status AccessLogReader::CopyLongLine(DurableFile& out) {
   for (;;) {
     // A CR needs the byte after it to tell. A stop waits for the line's
     // end: the loop takes it up only between lines.
-    if (FileResult filled = Ensure(2, InputFile::Wait::ForBytes); !filled.Ok()) return NotFilled(filled);
+    if (FileResult filled = FillAtLeast(2, InputFile::Wait::ForBytes); !filled.Ok()) return NotFilled(filled);
     if (start_ == end_) return Status::Line;
     size_t p = FindLineEnd(start_, end_);
     if (p < end_) {
@@ -158,7 +158,7 @@ AccessLogReader::Status AccessLogReader::CopyRest(DurableFile& out) {
     lastRestByte_ = kCtrlZ;
   }
   for (;;) {
-    if (FileResult filled = Ensure(2, InputFile::Wait::ForBytesOrStop); !filled.Ok()) return NotFilled(filled);
+    if (FileResult filled = FillAtLeast(2, InputFile::Wait::ForBytesOrStop); !filled.Ok()) return NotFilled(filled);
     if (end_ - start_ <= 1 && eof_) return Status::End;
     if (end_ - start_ > 1) lastRestByte_ = buffer_[end_ - 2];
     out.Write(std::string_view(buffer_ + start_, end_ - start_ - 1));
@@ -168,7 +168,7 @@ AccessLogReader::Status AccessLogReader::CopyRest(DurableFile& out) {
   }
 }
 
-AccessLogReader::Status AccessLogReader::LookAgain() {
+AccessLogReader::Status AccessLogReader::ReadAppended() {
   limit_ = kNone;
   const size_t before = end_ - start_;
   eof_ = false;
@@ -176,8 +176,8 @@ AccessLogReader::Status AccessLogReader::LookAgain() {
   return end_ - start_ > before ? Status::Line : Status::End;
 }
 
-void AccessLogReader::FinishRest(DurableFile& out) {
-  if (!CopyingRest() || start_ == end_) return;
+void AccessLogReader::CopyLastRestByte(DurableFile& out) {
+  if (!LinesEnded() || start_ == end_) return;
   // A Ctrl-Z after another is data: a mark comes alone.
   const bool afterEmptyLine = rest_ == Status::EmptyLine && lastRestByte_ != kCtrlZ;
   const bool endMark = buffer_[start_] == kCtrlZ && (afterEmptyLine || !restWritten_);

@@ -7,9 +7,9 @@
 // line or rest (a device, a FIFO) ends when the run must.
 //
 // The end of the log is where reading found nothing more, or for a regular
-// file its size when it was opened; LookAgain takes what was appended
+// file its size when it was opened; ReadAppended takes what was appended
 // since. The rest after an empty line or a Ctrl-Z is
-// copied up to its last byte, which FinishRest decides once no more came.
+// copied up to its last byte, which CopyLastRestByte decides once no more came.
 #pragma once
 
 #include <cstddef>
@@ -73,18 +73,18 @@ class AccessLogReader {
   // as it is, up to its last byte; End when all but that byte is copied.
   // Cut leaves the rest to be copied on by the next call.
   Status CopyRest(DurableFile& out);
-  bool CopyingRest() const { return rest_ != Status::Line; }
+  bool LinesEnded() const { return rest_ != Status::Line; }
   // After End: takes what was appended since, without waiting for it. Line
   // when bytes came, End when none did.
-  Status LookAgain();
+  Status ReadAppended();
   // Once no more came: the rest's last byte, unless it is the old end mark:
   // a Ctrl-Z at the end of the rest after an empty line (but not one that
   // follows another Ctrl-Z), or a Ctrl-Z alone after the text. A later look
   // that finds more puts the mark back.
-  void FinishRest(DurableFile& out);
-  // After FinishRest: writes to `fd` what was appended since the last
+  void CopyLastRestByte(DurableFile& out);
+  // After CopyLastRestByte: writes to `fd` what was appended since the last
   // look, as it is, up to its last line end (a part line waits for the
-  // next look), the end mark FinishRest left out put back first. `found`
+  // next look), the end mark CopyLastRestByte left out put back first. `found`
   // says whether any byte came. End, Cut (by a pending signal), or Error:
   // of a read (Result says why) or of a write (errno says why).
   Status AppendWholeLines(int fd, bool& found);
@@ -93,17 +93,17 @@ class AccessLogReader {
   Status NextLineRead(char* text, size_t& length);
   // Success, EINTR when a signal cut the read short, or the read's failure.
   FileResult Fill(InputFile::Wait wait);
-  void LetGoOfWhatWasRead(size_t count);
-  FileResult Ensure(size_t count, InputFile::Wait wait);
+  void CountReadAndDropCache(size_t count);
+  FileResult FillAtLeast(size_t count, InputFile::Wait wait);
   size_t FindLineEnd(size_t from, size_t to) const;
 
   // A line of 79 text bytes and its CR LF is 81 raw bytes; one more decides.
   static constexpr size_t kLineLookahead = kLineLimit + 3;
   static constexpr size_t kBufferSize = 64 * 1024;
-  static constexpr size_t kLetGoStretch = 4 * 1024 * 1024;
+  static constexpr size_t kDropCacheStretch = 4 * 1024 * 1024;
   size_t read_ = 0;   // bytes read from the file
   size_t limit_ = static_cast<size_t>(-1);  // of a regular file, its size at Open
-  size_t letGo_ = 0;  // of them, those whose page cache was let go of
+  size_t cacheDropped_ = 0;  // of them, those whose page cache was let go of
   InputFile file_;
   FileResult readFailure_;  // the first failed read
   bool eof_ = false;
@@ -113,7 +113,7 @@ class AccessLogReader {
   size_t ctrlZ_ = kNone;  // the first Ctrl-Z in the buffer, found once per fill
   Status rest_ = Status::Line;  // EmptyLine or CtrlZ once the rest is copied
   bool restWritten_ = false;    // a byte of the rest is in the copy
-  bool markDropped_ = false;    // FinishRest left out a final Ctrl-Z
+  bool markDropped_ = false;    // CopyLastRestByte left out a final Ctrl-Z
   char lastRestByte_ = 0;       // the last byte of the rest in the copy
   char buffer_[kBufferSize];
 };

@@ -42,7 +42,7 @@ class AccessLogReaderTest : public ::testing::Test {
   // what is there now.
   Status ReadToEnd(AccessLogReader& reader, DurableFile& copy) const {
     for (;;) {
-      if (reader.CopyingRest()) return reader.CopyRest(copy);
+      if (reader.LinesEnded()) return reader.CopyRest(copy);
       char text[80];
       size_t length = 0;
       const Status status = reader.NextLine(text, length);
@@ -65,11 +65,11 @@ class AccessLogReaderTest : public ::testing::Test {
     DurableFile copy;
     EXPECT_TRUE(copy.Create(copyPath.c_str(), 0644).Ok());
     EXPECT_EQ(ReadToEnd(reader, copy), Status::End);
-    reader.FinishRest(copy);
+    reader.CopyLastRestByte(copy);
     Append(appended);
-    while (reader.LookAgain() == Status::Line) {
+    while (reader.ReadAppended() == Status::Line) {
       EXPECT_EQ(ReadToEnd(reader, copy), Status::End);
-      reader.FinishRest(copy);
+      reader.CopyLastRestByte(copy);
     }
     EXPECT_TRUE(copy.Finish().Ok());
     return Copied();
@@ -86,11 +86,11 @@ TEST_F(AccessLogReaderTest, ALookAfterTheEndFindsWhatWasAppended) {
   DurableFile copy;
   ASSERT_TRUE(copy.Create(copyPath.c_str(), 0644).Ok());
   EXPECT_EQ(ReadToEnd(reader, copy), Status::End);
-  EXPECT_EQ(reader.LookAgain(), Status::End) << "nothing came yet";
+  EXPECT_EQ(reader.ReadAppended(), Status::End) << "nothing came yet";
   Append("two\r\nthree\r\n");
-  EXPECT_EQ(reader.LookAgain(), Status::Line);
+  EXPECT_EQ(reader.ReadAppended(), Status::Line);
   EXPECT_EQ(ReadToEnd(reader, copy), Status::End);
-  EXPECT_EQ(reader.LookAgain(), Status::End);
+  EXPECT_EQ(reader.ReadAppended(), Status::End);
   ASSERT_TRUE(copy.Finish().Ok());
   EXPECT_EQ(Copied(), "one\r\ntwo\r\nthree\r\n");
 }

@@ -259,7 +259,7 @@ Status ReferenceLineLoop(RatemarkRun& run, AccessLogReader& log, DurableFile& co
       case Status::EmptyLine:
       case Status::CtrlZ:
         status = log.CopyRest(copy);
-        if (status == Status::End) log.FinishRest(copy);
+        if (status == Status::End) log.CopyLastRestByte(copy);
         return status;
       default:
         return status;

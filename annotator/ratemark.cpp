@@ -117,7 +117,7 @@ Next AfterCopy(Status copied, Status done, Next next) {
 
 // One line of the log, or the rest once the loop is in it.
 Next Step(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
-  if (log.CopyingRest()) return AfterCopy(log.CopyRest(copy), Status::End, Next::Finish);
+  if (log.LinesEnded()) return AfterCopy(log.CopyRest(copy), Status::End, Next::Finish);
   if (PendingSignal() != 0) return Next::Stop;
   switch (log.NextLine(run.lineBuffer, run.lineLength)) {
     case Status::Line:
@@ -150,10 +150,10 @@ Next CopyWholeLog(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
       case Next::ReadOn:
         break;
       case Next::StopOrContinue:
-        AttendConsole();
+        HandleStopsAndResizes();
         break;
       case Next::Finish:
-        log.FinishRest(copy);
+        log.CopyLastRestByte(copy);
         return next;
       case Next::Stop:
         return next;

@@ -37,7 +37,7 @@ void WriteDeferredHeader(void* context) {
 
 // A four-digit year and two-column month and day: the cells every header
 // of a log's dates fills.
-bool PlainShape(int16_t year, int16_t month, int16_t day) {
+bool HasUsualHeaderWidth(int16_t year, int16_t month, int16_t day) {
   return year >= 1000 && year <= 9999 && month >= 0 && month <= 99 && day >= 0 && day <= 99;
 }
 
@@ -51,8 +51,8 @@ void ShowDateHeader(RatemarkRun& run) {
     ShowDueFrame();  // a header put off stays put off only until a frame is due
     return;
   }
-  bool now = !PlainShape(run.callYear, run.callMonth, run.callDay) ||
-             (run.headerShown && !PlainShape(run.headerYear, run.headerMonth, run.headerDay));
+  bool now = !HasUsualHeaderWidth(run.callYear, run.callMonth, run.callDay) ||
+             (run.headerShown && !HasUsualHeaderWidth(run.headerYear, run.headerMonth, run.headerDay));
   // Written at once, it is preceded by any header still deferred.
   if (now) WriteDateHeader(run.callYear, run.callMonth, run.callDay);
   run.headerShown = true;
@@ -83,5 +83,5 @@ void ShowLine(RatemarkRun& run, std::string_view line) {
 }
 
 bool ShowsAsHeaderOnly(const RatemarkRun& run, int16_t year, int16_t month, int16_t day) {
-  return !IsShown(run, year, month, day) && PlainShape(year, month, day);
+  return !IsShown(run, year, month, day) && HasUsualHeaderWidth(year, month, day);
 }

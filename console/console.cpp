@@ -149,7 +149,7 @@ int TerminalFd() { return isatty(STDIN_FILENO) != 0 ? STDIN_FILENO : STDOUT_FILE
 
 // Where the shell's prompt may go: below every row that shows anything,
 // and never above the program's own cursor, where the last frame left it.
-void AppendLeavingPlace(const ConsoleState& console, std::string& out) {
+void AppendCursorToPromptRow(const ConsoleState& console, std::string& out) {
   const int below = LastRowShown(console.shown) + 1;
   if (console.shown.cursor.row >= below) return;
   const int rows = console.size.rows;
@@ -272,7 +272,7 @@ void StopForShell(ConsoleState& console) {
     if (DrawsLive(console)) {
       if (console.dirty || !console.hasShown) Present(console);
       console.output = console.caps.sgr0 + console.caps.cnorm;
-      AppendLeavingPlace(console, console.output);
+      AppendCursorToPromptRow(console, console.output);
       WriteAtBest(STDOUT_FILENO, console.output);
     } else if (console.mode == ConsoleMode::LiveTerminal && console.screen.opened) {
       WriteAtBest(STDOUT_FILENO, "\r\n");  // below the notice
@@ -286,7 +286,7 @@ void StopForShell(ConsoleState& console) {
 }
 
 // Acts on the stops, continues and resizes recorded since the last time.
-void Attend(ConsoleState& console) {
+void HandleStopsAndResizes(ConsoleState& console) {
   if (TakeStopRequest()) StopForShell(console);
   if (TakeContinued()) ResumeAfterStop(console);
   LookForForeground(console);
@@ -296,7 +296,7 @@ void Attend(ConsoleState& console) {
 // Called after every change; cheap unless a frame is due.
 void Changed(ConsoleState& console) {
   console.dirty = true;
-  Attend(console);
+  HandleStopsAndResizes(console);
   if (!DrawsLive(console)) return;
   if (NowMs() - console.lastFrameMs < kFrameIntervalMs) return;
   Present(console);
@@ -340,7 +340,7 @@ void SetAbruptReset(const std::string& reset) {
 // After each frame: what the terminal needs should the program end now.
 void PrepareAbruptReset(const ConsoleState& console) {
   std::string reset = console.caps.sgr0 + console.caps.cnorm;
-  AppendLeavingPlace(console, reset);
+  AppendCursorToPromptRow(console, reset);
   SetAbruptReset(reset);
 }
 
@@ -379,7 +379,7 @@ ConsoleMode TerminalMode(ConsoleState& console) {
   return ConsoleMode::LiveTerminal;
 }
 
-void WriteNothingLiveReason() {
+void ExplainScreenWrittenAsText() {
   const char* term = std::getenv("TERM");
   std::string message = program_invocation_short_name;
   if (term == nullptr || *term == '\0') {
@@ -434,7 +434,7 @@ void EndConsole() {
       console.hasShown = false;
       Present(console);
       console.output = console.caps.sgr0 + console.caps.cnorm;
-      AppendLeavingPlace(console, console.output);
+      AppendCursorToPromptRow(console, console.output);
       WriteAtBest(STDOUT_FILENO, console.output);
     }
     console.mode = ConsoleMode::MemoryOnly;
@@ -453,7 +453,7 @@ void EndConsole() {
       }
       if (console.dirty || !console.hasShown) Present(console);
       console.output = console.caps.sgr0 + console.caps.cnorm;
-      AppendLeavingPlace(console, console.output);
+      AppendCursorToPromptRow(console, console.output);
       WriteAtBest(STDOUT_FILENO, console.output);
       // A key reader's keyboard drops a late answer; without one it would reach the shell.
       if (console.answerOwed && !console.keyboard.HasSource()) DropLateAnswer(STDIN_FILENO);
@@ -461,7 +461,7 @@ void EndConsole() {
     case ConsoleMode::SmallTerminal:
       if (!console.screen.opened) break;
       WriteScreenText(console);
-      if (!console.addressable) WriteNothingLiveReason();
+      if (!console.addressable) ExplainScreenWrittenAsText();
       break;
     case ConsoleMode::NoTerminal:
       WriteScreenText(console);
@@ -484,7 +484,7 @@ void Print(std::string_view sjisBytes) {
   ConsoleState& console = Console();
   WriteText(console.screen, sjisBytes);
   if (Streams(console)) {
-    Attend(console);
+    HandleStopsAndResizes(console);
     console.output.clear();
     AppendStreamText(console.output, sjisBytes, console.charset, console.caps.bel);
     WriteAtBest(STDOUT_FILENO, console.output);
@@ -542,11 +542,11 @@ void DrawBox(int x1, int y1, int x2, int y2) {
 
 void RefreshScreen() {
   ConsoleState& console = Console();
-  Attend(console);
+  HandleStopsAndResizes(console);
   if (DrawsLive(console) && (console.dirty || !console.hasShown)) Present(console);
 }
 
-void AttendConsole() { Attend(Console()); }
+void HandleStopsAndResizes() { HandleStopsAndResizes(Console()); }
 
 void DeferScreenWork(void (*work)(void*), void* context) {
   ConsoleState& console = State();
@@ -586,7 +586,7 @@ void WaitForRoom(ConsoleState& console) {
     AllowSignalKeys(true);
     uint8_t none = 0;
     ReadInput(-1, &none, 0, 250);  // no descriptor: only a signal or the time ends it
-    Attend(console);
+    HandleStopsAndResizes(console);
   }
   AllowSignalKeys(false);
 }
@@ -608,7 +608,7 @@ DecodedKey NextConsoleKey() {
   if (console.beforeKey != nullptr) console.beforeKey(console.keysTaken);
   KeyboardEvent event;
   do {
-    Attend(console);
+    HandleStopsAndResizes(console);
     WaitForTheForeground(console);
     WaitForRoom(console);
     event = console.keyboard.Next(ShowBeforeWaiting);

@@ -63,7 +63,7 @@ void RefreshScreen();
 
 // For a program that works a long time without drawing: acts on a stop,
 // continue or resize recorded since the last console operation. Cheap.
-void AttendConsole();
+void HandleStopsAndResizes();
 
 // Keyboard. Keys come from standard input: raw and unechoed on a terminal
 // (only once a program first asks for a key), decoded from the bytes as

@@ -86,7 +86,7 @@ class Painter {
   }
 
   void Row(int row, const ShownRow& before, const ShownRow& after) {
-    if (!Certain(before) || !Certain(after)) {
+    if (!AllWidthsCertain(before) || !AllWidthsCertain(after)) {
       WholeRow(row, after);
       return;
     }
@@ -99,7 +99,7 @@ class Painter {
       if (before[column] == after[column]) continue;
       if (column > lastContent && !caps_.el.empty()) {
         MoveTo(row, column);
-        Plain();
+        ResetAttributes();
         out_ += caps_.el;
         drewAnything_ = true;
         return;
@@ -108,13 +108,13 @@ class Painter {
       if (start <= drawnTo) continue;
       drawnTo = start + (after[start].wide ? 1 : 0);
       if (WouldScroll(row, drawnTo)) continue;
-      if (AmbiguousIsOneCell()) Approach(row, start, after);
+      if (AmbiguousIsOneCell()) ReachColumnByRewriting(row, start, after);
       Draw(row, start, after[start]);
     }
   }
 
   void Finish(const ScreenModel& shown, const ScreenModel& now, bool first) {
-    Plain();
+    ResetAttributes();
     if (drewAnything_ || first || now.cursor != shown.cursor) MoveTo(now.cursor.row, now.cursor.column);
     if (first || now.cursorVisible != shown.cursorVisible) out_ += now.cursorVisible ? caps_.cnorm : caps_.civis;
     for (int bell = std::min(now.pendingBells, kMostBellsPerFrame); bell > 0; --bell) out_ += caps_.bel;
@@ -143,7 +143,7 @@ class Painter {
   // change (from the cursor, or from the row's start a few rows down): by
   // writing them again where that is shorter than a move. Only blanks, and
   // cells in the attributes already set.
-  void Approach(int row, int column, const ShownRow& after) {
+  void ReachColumnByRewriting(int row, int column, const ShownRow& after) {
     if (!cursorKnown_) return;
     fill_.clear();
     int from = cursor_.column;
@@ -193,7 +193,7 @@ class Painter {
     return true;
   }
 
-  bool Certain(const ShownRow& shown) {
+  bool AllWidthsCertain(const ShownRow& shown) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const Shown& unit = shown[column];
       if (unit.glyph == 0 || (unit.glyph < 0x80 && !unit.wide)) continue;  // a right half, or ASCII
@@ -208,7 +208,7 @@ class Painter {
   // Without el its blanks are drawn too, in a whole frame as well.
   void WholeRow(int row, const ShownRow& after) {
     MoveTo(row, 1);
-    Plain();
+    ResetAttributes();
     out_ += caps_.el;
     drewAnything_ = true;
     for (int column = 1; column <= kScreenColumns; ++column) {
@@ -294,7 +294,7 @@ class Painter {
 
   void SetAttribute(TextAttribute attribute) {
     if (!plain_ && attribute == attribute_) return;
-    if (!plain_ && (attribute.reverse != attribute_.reverse || attribute.blink != attribute_.blink)) Plain();
+    if (!plain_ && (attribute.reverse != attribute_.reverse || attribute.blink != attribute_.blink)) ResetAttributes();
     if (plain_) {
       if (attribute.reverse) out_ += caps_.rev;
       if (attribute.blink) out_ += caps_.blink;
@@ -306,7 +306,7 @@ class Painter {
     attribute_ = attribute;
   }
 
-  void Plain() {
+  void ResetAttributes() {
     if (plain_) return;
     out_ += caps_.sgr0;
     plain_ = true;
