@@ -67,21 +67,15 @@ void ShowDateHeader(RatemarkRun& run) {
 
 }  // namespace
 
-void ShowLine(RatemarkRun& run) { ShowLine(run, {run.lineBuffer, run.lineLength}); }
-
-void ShowLine(RatemarkRun& run, std::string_view line) {
+void ShowLine(RatemarkRun& run) {
   if (IsShown(run, run.callYear, run.callMonth, run.callDay)) {
     run.headerShown = false;
     char shown[sizeof run.lineBuffer + 1];
-    const size_t length = line.size() < sizeof run.lineBuffer ? line.size() : sizeof run.lineBuffer;
-    std::memcpy(shown, line.data(), length);
+    const size_t length = run.lineLength < sizeof run.lineBuffer ? run.lineLength : sizeof run.lineBuffer;
+    std::memcpy(shown, run.lineBuffer, length);
     shown[length] = '\n';
     Print(std::string_view(shown, length + 1));
   } else {
     ShowDateHeader(run);
   }
-}
-
-bool ShowsAsHeaderOnly(const RatemarkRun& run, int16_t year, int16_t month, int16_t day) {
-  return !IsShown(run, year, month, day) && HasUsualHeaderWidth(year, month, day);
 }

@@ -4,15 +4,5 @@
 
 #include "annotator/ratemark_run.h"
 
-#include <cstdint>
-#include <string_view>
-
+// Shows the line in the run's line buffer, or only its call's date header.
 void ShowLine(RatemarkRun& run);
-// The same for a finished line kept apart from the run's line buffer, of
-// the call whose date the run holds.
-void ShowLine(RatemarkRun& run, std::string_view line);
-
-// Whether a call of that date shows as nothing but a date header that the
-// next such header covers whole: of a stretch of these calls, showing the
-// last alone leaves the screen as showing each in turn.
-bool ShowsAsHeaderOnly(const RatemarkRun& run, int16_t year, int16_t month, int16_t day);
