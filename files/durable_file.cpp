@@ -29,7 +29,6 @@ FileResult DurableFile::Create(const char* path, mode_t mode) {
   used_ = 0;
   written_ = 0;
   writebackFrom_ = 0;
-  synced_ = false;
   lock_.Release();
   // The file's name and its removal at an abrupt end come in one step: a
   // signal that comes between them waits until both are done.
@@ -84,7 +83,6 @@ void DurableFile::Write(std::string_view bytes) {
 // A failed write stops the copy, so an endless input is not copied on into
 // a full disk.
 FileResult DurableFile::Flush() {
-  if (used_ > 0) synced_ = false;
   if (failure_.Ok()) Note(WriteAll(fd_, buffer_, used_));
   written_ += used_;
   used_ = 0;
@@ -103,19 +101,10 @@ void DurableFile::StartWriteback() {
 
 FileResult DurableFile::Finish() {
   if (fd_ < 0) return {failure_.Ok() ? EBADF : failure_.error};
-  const bool synced = synced_ && used_ == 0;
-  static_cast<void>(Flush());  // a failure sticks
-  if (failure_.Ok() && !synced && fsync(fd_) != 0) NoteFailure();
-  if (close(fd_) != 0) NoteFailure();
-  fd_ = -1;
-  return Result();
-}
-
-FileResult DurableFile::Sync() {
-  if (fd_ < 0) return {failure_.Ok() ? EBADF : failure_.error};
   static_cast<void>(Flush());  // a failure sticks
   if (failure_.Ok() && fsync(fd_) != 0) NoteFailure();
-  synced_ = failure_.Ok();
+  if (close(fd_) != 0) NoteFailure();
+  fd_ = -1;
   return Result();
 }
 

@@ -49,9 +49,6 @@ class DurableFile {
   // Flushes, syncs and closes; the first failure of Create, a write, the
   // sync or the close.
   FileResult Finish();
-  // Flushes and syncs, and stays open for more; a Finish with nothing
-  // written since has no sync left to wait for.
-  FileResult Sync();
   // After Finish: renames the file over `target` in one step (ReplaceFile),
   // if its name still leads to the file created (kCopyReplaced if not).
   FileResult Replace(const char* target);
@@ -68,7 +65,6 @@ class DurableFile {
   static constexpr size_t kBufferSize = 256 * 1024;
   int fd_ = -1;
   FileResult failure_;  // the first failure, kept till the next Create
-  bool synced_ = false;  // all written so far is on disk
   std::string path_;
   RunLock lock_;  // the file's, held until the end of the object
   size_t used_ = 0;
