@@ -23,7 +23,7 @@ constexpr char kCtrlZ = 0x1A;
 AccessLogReader::~AccessLogReader() = default;
 
 // A regular file is read as far as it reaches now: what is appended while
-// the run lasts is left to ReadAppended and AppendWholeLines, so a log that
+// the run lasts is left to AppendWholeLines, so a log that
 // keeps growing does not keep the run going.
 FileResult AccessLogReader::Open(const char* path) {
   const FileResult opened = file_.Open(path);
@@ -151,12 +151,6 @@ AccessLogReader::Status AccessLogReader::CopyLongLine(DurableFile& out) {
 }
 
 AccessLogReader::Status AccessLogReader::CopyRest(DurableFile& out) {
-  if (markDropped_) {  // more came after it: the mark was not the end
-    out.Write(std::string_view(&kCtrlZ, 1));
-    markDropped_ = false;
-    restWritten_ = true;
-    lastRestByte_ = kCtrlZ;
-  }
   for (;;) {
     if (FileResult filled = FillAtLeast(2, InputFile::Wait::ForBytesOrStop); !filled.Ok()) return NotFilled(filled);
     if (end_ - start_ <= 1 && eof_) return Status::End;
@@ -166,14 +160,6 @@ AccessLogReader::Status AccessLogReader::CopyRest(DurableFile& out) {
     start_ = end_ - 1;
     if (!out.Result().Ok()) return Status::Error;
   }
-}
-
-AccessLogReader::Status AccessLogReader::ReadAppended() {
-  limit_ = kNone;
-  const size_t before = end_ - start_;
-  eof_ = false;
-  if (FileResult filled = Fill(InputFile::Wait::No); !filled.Ok()) return NotFilled(filled);
-  return end_ - start_ > before ? Status::Line : Status::End;
 }
 
 void AccessLogReader::CopyLastRestByte(DurableFile& out) {

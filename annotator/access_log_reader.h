@@ -7,9 +7,9 @@
 // line or rest (a device, a FIFO) ends when the run must.
 //
 // The end of the log is where reading found nothing more, or for a regular
-// file its size when it was opened; ReadAppended takes what was appended
-// since. The rest after an empty line or a Ctrl-Z is
-// copied up to its last byte, which CopyLastRestByte decides once no more came.
+// file its size when it was opened; AppendWholeLines carries over what was
+// appended since. The rest after an empty line or a Ctrl-Z is copied up to
+// its last byte, which CopyLastRestByte decides once no more came.
 #pragma once
 
 #include <cstddef>
@@ -74,13 +74,10 @@ class AccessLogReader {
   // Cut leaves the rest to be copied on by the next call.
   Status CopyRest(DurableFile& out);
   bool LinesEnded() const { return rest_ != Status::Line; }
-  // After End: takes what was appended since, without waiting for it. Line
-  // when bytes came, End when none did.
-  Status ReadAppended();
   // Once no more came: the rest's last byte, unless it is the old end mark:
   // a Ctrl-Z at the end of the rest after an empty line (but not one that
-  // follows another Ctrl-Z), or a Ctrl-Z alone after the text. A later look
-  // that finds more puts the mark back.
+  // follows another Ctrl-Z), or a Ctrl-Z alone after the text. A later
+  // AppendWholeLines that finds more puts the mark back.
   void CopyLastRestByte(DurableFile& out);
   // After CopyLastRestByte: writes to `fd` what was appended since the last
   // look, as it is, up to its last line end (a part line waits for the

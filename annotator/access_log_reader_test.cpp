@@ -1,5 +1,6 @@
 #include "annotator/access_log_reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -55,8 +56,16 @@ class AccessLogReaderTest : public ::testing::Test {
       }
     }
   }
-  // The copy of a log of `first` read to its end, then of what is
-  // appended as later looks find it, the rest finished each time.
+  // What the run's last look appends to the finished copy.
+  Status AppendToCopy(AccessLogReader& reader, bool& found) const {
+    const int fd = open(copyPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    const Status status = reader.AppendWholeLines(fd, found);
+    close(fd);
+    return status;
+  }
+  // The copy of a log of `first` read to its end and finished, then of what
+  // is appended as the run's last look finds it.
   std::string CopyOf(const std::string& first, const std::string& appended) const {
     unlink(log.c_str());
     Append(first);
@@ -66,33 +75,37 @@ class AccessLogReaderTest : public ::testing::Test {
     EXPECT_TRUE(copy.Create(copyPath.c_str(), 0644).Ok());
     EXPECT_EQ(ReadToEnd(reader, copy), Status::End);
     reader.CopyLastRestByte(copy);
-    Append(appended);
-    while (reader.ReadAppended() == Status::Line) {
-      EXPECT_EQ(ReadToEnd(reader, copy), Status::End);
-      reader.CopyLastRestByte(copy);
-    }
     EXPECT_TRUE(copy.Finish().Ok());
+    Append(appended);
+    bool found = false;
+    EXPECT_EQ(AppendToCopy(reader, found), Status::End);
+    EXPECT_EQ(found, !appended.empty());
     return Copied();
   }
   TestDirectory scratch{"access_log_reader_test"};
   std::string dir = scratch.Path(), log, copyPath;
 };
 
-// What is appended after the end is read by the next look, lines as lines.
-TEST_F(AccessLogReaderTest, ALookAfterTheEndFindsWhatWasAppended) {
+// What is appended after the end goes over as it is, a whole line at a
+// time: a line still being written waits for a later look.
+TEST_F(AccessLogReaderTest, ALookAfterTheEndAppendsWholeLines) {
   Append("one\r\n");
   AccessLogReader reader;
   ASSERT_TRUE(reader.Open(log.c_str()).Ok());
   DurableFile copy;
   ASSERT_TRUE(copy.Create(copyPath.c_str(), 0644).Ok());
   EXPECT_EQ(ReadToEnd(reader, copy), Status::End);
-  EXPECT_EQ(reader.ReadAppended(), Status::End) << "nothing came yet";
-  Append("two\r\nthree\r\n");
-  EXPECT_EQ(reader.ReadAppended(), Status::Line);
-  EXPECT_EQ(ReadToEnd(reader, copy), Status::End);
-  EXPECT_EQ(reader.ReadAppended(), Status::End);
   ASSERT_TRUE(copy.Finish().Ok());
-  EXPECT_EQ(Copied(), "one\r\ntwo\r\nthree\r\n");
+  bool found = true;
+  EXPECT_EQ(AppendToCopy(reader, found), Status::End);
+  EXPECT_FALSE(found) << "nothing came yet";
+  Append("two\nthree");
+  EXPECT_EQ(AppendToCopy(reader, found), Status::End);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(Copied(), "one\r\ntwo\n");
+  Append("\r\n");
+  EXPECT_EQ(AppendToCopy(reader, found), Status::End);
+  EXPECT_EQ(Copied(), "one\r\ntwo\nthree\r\n");
 }
 
 // The rest after an empty line or a Ctrl-Z goes over as it is, whenever it
@@ -107,7 +120,7 @@ TEST_F(AccessLogReaderTest, TheRestKeepsItsEndMarkOnlyUntilMoreComes) {
       {"after an empty line, nothing more", "a\r\n\r\nrest\x1A", "", "a\r\n\r\nrest"},
       {"a mark alone after the text", "a\r\n\x1A", "late\r\n", "a\r\n\x1Alate\r\n"},
       {"a mark alone, nothing more", "a\r\n\x1A", "", "a\r\n"},
-      {"the rest grows by a byte", "a\r\n\r\nx", "y", "a\r\n\r\nxy"},
+      {"the rest grows by a line", "a\r\n\r\nx", "y\n", "a\r\n\r\nxy\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
