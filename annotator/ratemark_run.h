@@ -1,6 +1,7 @@
-// The state of one ratemark run: program-wide and fixed-size, as the old
-// design had it, gathered in one struct so tests can make their own.
-// Byte columns of a log line count from 0.
+// The state of one ratemark run, program-wide and of fixed size, as the
+// old design had it: first what is set before the first line is read and
+// stays, then what the run changes line by line and adds up. Byte columns
+// of a log line count from 0.
 #pragma once
 
 #include <cstddef>
@@ -30,33 +31,36 @@ struct MonthTotal {
 };
 
 struct RatemarkRun {
+  // Set before the first line is read.
   bool showAllLines;
-  int64_t grandTotal;
   int16_t todayYear, todayMonth, todayDay;
   HostTable hostTable;
   HostMatcher hostMatcher;
   HostRates hostRates;
+  // The names the files go by in this directory: the log and the host
+  // table as found whatever their case, the copy in the log's case.
+  char hostFileName[16];
+  char logFileName[16];
+  char copyFileName[16];
+
+  // Added up over the run.
+  int64_t grandTotal;
   MonthTotal monthTotals[kMonthSlots];
+
   // The current line; its length is kept, so a zero byte in a line is data.
   char lineBuffer[80];
   size_t lineLength;
-
-  // The date of the header the screen shows as the last thing printed, if
-  // any: printing it again would change nothing.
-  bool headerShown;
-  int16_t headerYear, headerMonth, headerDay;
-
+  // The call on the current line, as AnnotateLine found it.
   int16_t callYear, callMonth, callDay;
   int16_t hostIndex;
   uint32_t callDuration;
   float callRate;
   int32_t callCharge;
 
-  // The names the files go by in this directory: the log and the host
-  // table as found whatever their case, the copy in the log's case.
-  char hostFileName[16];
-  char logFileName[16];
-  char copyFileName[16];
+  // The date of the header the screen shows as the last thing printed, if
+  // any: printing it again would change nothing.
+  bool headerShown;
+  int16_t headerYear, headerMonth, headerDay;
 };
 
 // A two-digit year: below 80 it is 20yy, otherwise 19yy.
