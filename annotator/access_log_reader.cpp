@@ -33,8 +33,9 @@ FileResult AccessLogReader::Open(const char* path) {
   return opened;
 }
 
-// The first line end or Ctrl-Z in [from, to), or `to`. Reading never goes
-// past a Ctrl-Z but to copy the rest, so the first one known stays first.
+// The first line end or Ctrl-Z in [from, to), or `to`. Lines are never
+// read past a Ctrl-Z (only the rest is copied beyond it), so the first
+// Ctrl-Z found stays the first.
 size_t AccessLogReader::FindLineEnd(size_t from, size_t to) const {
   const void* found = std::memchr(buffer_ + from, '\n', to - from);
   const size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - buffer_) : to;
@@ -117,7 +118,8 @@ AccessLogReader::Status AccessLogReader::NextLineRead(char* text, size_t& length
     if (textLength == 0) return rest_ = Status::CtrlZ;
     if (textLength > kLineLimit) return Status::LongLine;
   }
-  // With the lookahead there, the whole room at once is quicker than the text.
+  // When the whole lookahead is there, copying all the room the text may
+  // take is quicker than copying the text alone.
   if (end_ - start_ >= kLineLookahead) {
     std::memcpy(text, buffer_ + start_, kLineLimit + 1);
   } else {

@@ -108,7 +108,7 @@ class AccessLogReader {
   size_t end_ = 0;
   static constexpr size_t kNone = static_cast<size_t>(-1);
   size_t ctrlZ_ = kNone;  // the first Ctrl-Z in the buffer, found once per fill
-  Status rest_ = Status::Line;  // EmptyLine or CtrlZ once the rest is copied
+  Status rest_ = Status::Line;  // EmptyLine or CtrlZ once the lines have ended
   bool restWritten_ = false;    // a byte of the rest is in the copy
   bool markDropped_ = false;    // CopyLastRestByte left out a final Ctrl-Z
   char lastRestByte_ = 0;       // the last byte of the rest in the copy

@@ -44,7 +44,7 @@ void ClearMonthTotals(RatemarkRun& run) {
 PlanMarks FindPlanMarks(const char* line, size_t length) {
   const std::string_view text(line, length);
   const RatemarkTexts& texts = Texts();
-  // Most lines hold no byte of the mark's first at all.
+  // Most lines do not hold the mark's first byte anywhere.
   if (std::memchr(line, texts.flatRateMark[0], length) == nullptr) return {false, false, false};
   PlanMarks marks{LineContains(text, texts.flatRateMark), false, false};
   if (!marks.any) return marks;  // every plan mark begins with it

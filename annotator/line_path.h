@@ -9,6 +9,7 @@
 
 class DurableFile;
 
-// The call whose text, without its line end, the reader has put in the
-// run's line buffer, run.lineLength bytes of it.
+// Annotates, copies, shows and counts the call whose text (without its
+// line end) the reader has put in the run's line buffer, run.lineLength
+// bytes of it.
 void TakeCall(RatemarkRun& run, DurableFile& copy);

@@ -17,7 +17,8 @@ bool IsShown(const RatemarkRun& run, int16_t year, int16_t month, int16_t day) {
   return run.showAllLines || IsToday(run, year, month, day);
 }
 
-// "%d年%2d月%2d日\n" in row 1, the held row kept.
+// Writes "%d年%2d月%2d日\n" in row 1, then puts the cursor back on the row
+// it was on.
 void WriteDateHeader(int16_t year, int16_t month, int16_t day) {
   const RatemarkTexts& texts = Texts();
   TextBuilder header;
@@ -35,15 +36,15 @@ void WriteDeferredHeader(void* context) {
   WriteDateHeader(run.headerYear, run.headerMonth, run.headerDay);
 }
 
-// A four-digit year and two-column month and day: the cells every header
-// of a log's dates fills.
+// Whether the header of the date has the usual width: a four-digit year,
+// and a month and day of at most two digits, which take two columns each.
 bool HasUsualHeaderWidth(int16_t year, int16_t month, int16_t day) {
   return year >= 1000 && year <= 9999 && month >= 0 && month <= 99 && day >= 0 && day <= 99;
 }
 
 // A header is written left to right, so it leaves no half of a double-byte
-// character in its own cells, and headers of one shape fill the same cells:
-// one written over another leaves nothing of it. So of a stretch of them
+// character in its own cells, and headers of the usual width fill the same
+// cells: one written over another leaves nothing of it. So of a stretch of them
 // only the last needs writing, when the screen is next looked at.
 void ShowDateHeader(RatemarkRun& run) {
   if (run.headerShown && run.headerYear == run.callYear && run.headerMonth == run.callMonth &&
