@@ -144,7 +144,8 @@ bool HoldsScreen(const ConsoleState& console, TerminalSize size) {
   return size.rows >= console.smallestRows && size.columns >= kScreenColumns;
 }
 
-// The terminal whose modes and foreground matter: the keyboard's first.
+// The terminal whose modes and foreground matter: standard input when it is
+// a terminal, where the keys come from, otherwise standard output.
 int TerminalFd() { return isatty(STDIN_FILENO) != 0 ? STDIN_FILENO : STDOUT_FILENO; }
 
 // Where the shell's prompt may go: below every row that shows anything,
@@ -285,7 +286,7 @@ void StopForShell(ConsoleState& console) {
   ResumeAfterStop(console);
 }
 
-// Acts on the stops, continues and resizes recorded since the last time.
+// Acts on the stops, continues and resizes recorded since the last call.
 void HandleStopsAndResizes(ConsoleState& console) {
   if (TakeStopRequest()) StopForShell(console);
   if (TakeContinued()) ResumeAfterStop(console);
@@ -355,9 +356,10 @@ bool SameTerminal(int fdA, int fdB) {
   return fstat(fdA, &a) == 0 && fstat(fdB, &b) == 0 && S_ISCHR(a.st_mode) && a.st_rdev == b.st_rdev;
 }
 
-// Once, as the screen opens, so what the question writes is cleared at
-// once: only where the answer comes on the keyboard, and from the
-// foreground, which alone may read it.
+// Asked once, as the screen opens, so the screen clears what the question
+// writes straight away. It is asked only when the answer comes back on the
+// keyboard, and only from the foreground, since no other process group may
+// read it.
 void AskAmbiguousWidthOnce(ConsoleState& console) {
   if (!console.readsKeys || console.widthAsked || console.mode != ConsoleMode::LiveTerminal) return;
   console.widthAsked = true;
