@@ -32,7 +32,7 @@ class InputFile {
 
   // Like read(2): bytes, 0 at the end, or -1 with errno; EINTR only when a
   // signal is pending, or with ForBytesOrStop when a stop or continue
-  // waits to be attended (the caller attends to it and reads again).
+  // waits to be handled (the caller handles it and reads again).
   ssize_t Read(void* buffer, size_t size, Wait wait = Wait::ForBytes);
 
  private:

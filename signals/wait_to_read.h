@@ -12,7 +12,7 @@ enum class WaitResult {
   Ready,     // a read will not block (bytes, the end, or an error to report)
   TimedOut,  // nothing within the wait
   Signal,    // one of the interrupt signals is pending
-  Stop,      // a stop or continue heeded by the wait waits to be attended
+  Stop,      // a stop or continue heeded by the wait waits to be handled
   Woken,     // another signal (a resized window) ended the wait early
   Failed,    // ppoll itself failed
 };
