@@ -46,7 +46,8 @@ void ReportNameCandidates(std::string_view path, const std::vector<std::string>&
 // a line of their own when both outputs are terminals.
 void NoteOutputEndsMidLine();
 
-// Empties the queue, giving what it held; for tests.
+// Empties the queue, giving what it held: what the end of the program
+// writes, and what tests look at.
 std::string TakeFailureReports();
 
 // Writes at once, for what must come before a screen or where the program
