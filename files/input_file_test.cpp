@@ -17,6 +17,7 @@
 
 #include "files/file_refusals.h"
 #include "signals/interrupt.h"
+#include "testing/test_directory.h"
 
 namespace {
 
@@ -34,9 +35,8 @@ int InChild(const std::function<int()>& body) {
 // A FIFO (with bytes waiting), a device, a directory and a socket are
 // refused before a byte is read, directly or through a link.
 TEST(InputFileTest, OnlyARegularFileOpens) {
-  char pattern[] = "/tmp/input_file_test.XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  TestDirectory scratch("input_file_test");
+  const std::string dir = scratch.Path();
   const std::string fifo = dir + "/fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
@@ -62,7 +62,6 @@ TEST(InputFileTest, OnlyARegularFileOpens) {
   close(listener);
   InputFile missing;
   EXPECT_EQ(missing.Open((dir + "/missing").c_str()).error, ENOENT);
-  ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 TEST(InputFileTest, APendingSignalStopsTheReading) {

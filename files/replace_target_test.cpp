@@ -69,9 +69,8 @@ TEST(ReplaceTarget, ALinkLeadsToTheRegularFileItNames) {
 TEST(ReplaceTarget, ALinkOfAnotherUserIsFollowedOnlyToThatUsersFile) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link away";
   constexpr uid_t kOther = 12345;
-  char pattern[] = "/tmp/replace_target_test.XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  TestDirectory scratch("replace_target_test");
+  const std::string dir = scratch.Path();
   std::ofstream(dir + "/roots") << "root's";
   std::ofstream(dir + "/theirs") << "theirs";
   ASSERT_EQ(chown((dir + "/theirs").c_str(), kOther, kOther), 0);
@@ -97,7 +96,6 @@ TEST(ReplaceTarget, ALinkOfAnotherUserIsFollowedOnlyToThatUsersFile) {
   ASSERT_EQ(lchown((dir + "/link").c_str(), kOther, kOther), 0);
   ReplaceTarget target;
   EXPECT_EQ(FindReplaceTarget((dir + "/chain").c_str(), target).error, kUntrustedLink);
-  ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 }  // namespace
