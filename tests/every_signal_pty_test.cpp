@@ -69,15 +69,19 @@ int LastUsedRow(const TestTerminal& terminal) {
 class Pty {
  public:
   Pty() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    slaveName_ = ptsname(master_);
+    // Closed on exec, so that no other case's program keeps them; and
+    // ptsname_r, as ptsname's buffer is shared by the threads.
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    char name[64];
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0 || ptsname_r(master_, name, sizeof name) != 0)
+      return;
+    slaveName_ = name;
     winsize size{};
     size.ws_row = kScreenRows;
     size.ws_col = kScreenColumns;
     ioctl(master_, TIOCSWINSZ, &size);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-    slave_ = open(slaveName_.c_str(), O_RDWR | O_NOCTTY);
+    slave_ = open(slaveName_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   }
   ~Pty() {
     for (int fd : {slave_, master_}) {
@@ -187,33 +191,25 @@ int ExitCodeOf(pid_t child, Pty& pty, bool& killed) {
   while (poll(events, 2, 20000) > 0 && (events[0].revents & POLLIN) == 0) pty.Drain();
   close(ended);
   int status = 0;
-  if (waitpid(child, &status, WNOHANG) != child) return -1;
+  if (waitpid(child, &status, WNOHANG) != child) {  // hung: not left behind
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return -1;
+  }
   killed = WIFSIGNALED(status);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// The log every case runs on: long enough that a frame is drawn before the
-// run ends, since frames come at most about 30 times a second. Each call
-// priced changes the screen. Made once, copied by the kernel for each case.
+// The log the cases of one thread run on, one after another: long enough
+// that a frame is drawn well before the run ends, since frames come at
+// most about 30 times a second and each call priced changes the screen.
+// Each case links it into its own directory: a run writes nothing to its
+// log, and one that ends normally replaces its own link only. A run locks
+// its log, so the threads do not share one.
 struct SharedLog {
+  explicit SharedLog(const std::string& log) : bytes(log) { dir.Write("ACCESS.LOG", bytes); }
   TempDir dir;
-  std::string bytes = CallsAt({"96/07/22 14:00:00"}, 300000);
-  SharedLog() { dir.Write("ACCESS.LOG", bytes); }
-
-  bool CopyTo(const TempDir& to) const {
-    const int from = open(dir.File("ACCESS.LOG").c_str(), O_RDONLY | O_CLOEXEC);
-    const int into = open(to.File("ACCESS.LOG").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    size_t left = bytes.size();
-    while (left > 0) {
-      const ssize_t copied = copy_file_range(from, nullptr, into, nullptr, left, 0);
-      if (copied <= 0) break;
-      left -= static_cast<size_t>(copied);
-    }
-    for (int fd : {from, into}) {
-      if (fd >= 0) close(fd);
-    }
-    return left == 0;
-  }
+  const std::string& bytes;
 };
 
 void RunCase(const SharedLog& log, Outcome& outcome) {
@@ -221,7 +217,7 @@ void RunCase(const SharedLog& log, Outcome& outcome) {
   TempDir dir;
   dir.Write("HOST.DAT", HostDat({{"PC-VAN", "90", "ＮＴＴ", ""}}, "20", ""));
   Pty pty;
-  Check(log.CopyTo(dir), "the log copied", outcome, pty);
+  Check(link(log.dir.File("ACCESS.LOG").c_str(), dir.File("ACCESS.LOG").c_str()) == 0, "the log linked", outcome, pty);
   Check(pty.Open(), "a pseudo-terminal", outcome, pty);
   if (!outcome.failure.empty()) return;
   const termios before = pty.Modes();
@@ -269,7 +265,7 @@ void RunCase(const SharedLog& log, Outcome& outcome) {
 }
 
 TEST(EverySignalPty, RatemarkLeavesTheTerminalAndTheFilesAsTheyWere) {
-  const SharedLog log;
+  const std::string log = CallsAt({"96/07/22 14:00:00"}, 600000);
   std::vector<Outcome> outcomes;
   for (int number : SignalsToSend()) outcomes.push_back({number, ""});
   std::atomic<size_t> next{0};
@@ -278,7 +274,8 @@ TEST(EverySignalPty, RatemarkLeavesTheTerminalAndTheFilesAsTheyWere) {
     // Each case from start to end on one thread: the freezer's tracing
     // belongs to the thread that began it.
     workers.emplace_back([&] {
-      for (size_t at = next++; at < outcomes.size(); at = next++) RunCase(log, outcomes[at]);
+      const SharedLog shared(log);
+      for (size_t at = next++; at < outcomes.size(); at = next++) RunCase(shared, outcomes[at]);
     });
   }
   for (std::thread& worker : workers) worker.join();
