@@ -561,7 +561,10 @@ void ShowDueFrame() {
   if (!DrawsLive(console) || console.deferredWork == nullptr) return;
   if (NowMs() - console.lastFrameMs < kFrameIntervalMs) return;
   console.pending.Flush(console.screen);  // printed before the work was put off
-  RunDeferredWork(console);  // the changes it makes draw the frame now due
+  RunDeferredWork(console);
+  // The frame was due before the work began: one drawn partway through it
+  // would leave the rest unseen until the next change.
+  if (console.dirty) Present(console);
 }
 
 const ScreenModel& CurrentScreen() { return Console().screen; }

@@ -266,19 +266,10 @@ bool Freezer::Hold() {
   }
 }
 
-// A system call's step is as short on a loaded machine as on an idle one:
-// the line loop reads and writes every few hundred lines. A moment's step
-// suits a look that takes milliseconds itself, where a step per system
-// call would make a long run take minutes.
-bool Freezer::StepUntil(const std::function<bool()>& ready, Step step) {
-  if (step == Step::Moment) {
-    while (holding_ && !ready()) {
-      if (ptrace(PTRACE_CONT, pid_, nullptr, nullptr) != 0) return holding_ = false;
-      usleep(300);
-      holding_ = Hold();
-    }
-    return holding_;
-  }
+// A step ends at the next system call's entry or exit, so it is as short
+// on a loaded machine as on an idle one: the line loop reads and writes
+// every few hundred lines.
+bool Freezer::StepUntil(const std::function<bool()>& ready) {
   int passOn = 0;  // a signal that came meanwhile, delivered with the next step
   while (holding_ && !ready()) {
     if (ptrace(PTRACE_SYSCALL, pid_, nullptr, reinterpret_cast<void*>(static_cast<long>(passOn))) != 0)

@@ -100,12 +100,9 @@ class Freezer {
   Freezer(const Freezer&) = delete;
   Freezer& operator=(const Freezer&) = delete;
   bool Holding() const { return holding_; }
-  // Lets it run a step at a time until `ready` holds; false when it ended
-  // first. A step ends at the next system call's entry or exit, or, where
-  // each look at `ready` is slow (a tmux capture), after a fraction of a
-  // millisecond.
-  enum class Step { SystemCall, Moment };
-  bool StepUntil(const std::function<bool()>& ready, Step step = Step::SystemCall);
+  // Lets it run from one system call to the next until `ready` holds; false
+  // when it ended first.
+  bool StepUntil(const std::function<bool()>& ready);
   void LetGo();
 
  private:

@@ -56,7 +56,7 @@ TEST(SignalsTmux, CtrlBackslashLeavesRatemarksTerminalAsTheShellHadIt) {
       // Held, the run changes nothing: tmux is given time to draw what it wrote.
       return dir.Exists("ACCESS.TEL") && tmux.WaitForText("1996年 7月", 100) &&
              tmux.PaneFormat("#{cursor_flag}") == "0";
-    }, Freezer::Step::Moment)) << tmux.Capture();
+    })) << tmux.Capture();
     ASSERT_TRUE(dir.Exists("ACCESS.TEL"));
     tmux.SendKeys({"C-\\"});
     ASSERT_TRUE(WaitForPending(program, SIGQUIT));

@@ -94,8 +94,7 @@ void CtrlZOnceShown(const TmuxSession& tmux, const TempDir& dir, pid_t program, 
   Freezer frozen(program);
   ASSERT_TRUE(frozen.Holding());
   // Held, the run changes nothing: tmux is given time to draw what it wrote.
-  ASSERT_TRUE(frozen.StepUntil([&] { return dir.Exists("ACCESS.TEL") && tmux.WaitForText(text, 100); },
-                               Freezer::Step::Moment))
+  ASSERT_TRUE(frozen.StepUntil([&] { return dir.Exists("ACCESS.TEL") && tmux.WaitForText(text, 100); }))
       << tmux.Capture();
   tmux.SendKeys({"C-z"});
   ASSERT_TRUE(WaitForPending(program, SIGTSTP));
@@ -331,7 +330,7 @@ TEST_F(WindowTmux, RatemarkGoesOnInTheBackground) {
     SCOPED_TRACE(tostop ? "tostop" : "-tostop");
     TempDir here;
     here.Write("HOST.DAT", HostDat({{"PC-VAN", "90", "ＮＴＴ", ""}}, "20", ""));
-    const std::string log = CallsAt({"96/07/22 14:00:00", "96/07/25 14:00:00"}, 250000);
+    const std::string log = CallsAt({"96/07/22 14:00:00", "96/07/25 14:00:00"}, 500000);
     here.Write("ACCESS.LOG", log);
     TmuxSession tmux(here.Path(),
                      std::string(tostop ? "stty tostop\n" : "") + "set -m\n" + kRatemark +
