@@ -321,11 +321,6 @@ TEST_F(WindowTmux, RatemarkStopsWithTheShellsModesAndComesBackWhole) {
 // with stty tostop, once fg brings it back.
 TEST_F(WindowTmux, RatemarkGoesOnInTheBackground) {
   if (!MayHoldOthers()) GTEST_SKIP() << "ptrace of another's process is not permitted here (Yama ptrace_scope)";
-#if defined(__SANITIZE_ADDRESS__)
-  // Held under AddressSanitizer, the run's first frame does not reach the
-  // pane before the run ends; the release build runs this test.
-  GTEST_SKIP() << "the held run draws no frame under AddressSanitizer";
-#endif
   for (const bool tostop : {false, true}) {
     SCOPED_TRACE(tostop ? "tostop" : "-tostop");
     TempDir here;
