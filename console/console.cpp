@@ -201,8 +201,10 @@ void Present(ConsoleState& console) {
   console.hasShown = true;
   console.dirty = false;
   console.lastFrameMs = NowMs();
-  WriteAtBest(STDOUT_FILENO, console.output);
+  // Ready before the frame is written: a signal that ends the program right
+  // after the write still puts the cursor below what it drew.
   PrepareAbruptReset(console);
+  WriteAtBest(STDOUT_FILENO, console.output);
 }
 
 // Back in the foreground: the modes are taken again and the screen drawn
