@@ -40,7 +40,7 @@ TEST(SignalsTmux, CtrlBackslashLeavesRatemarksTerminalAsTheShellHadIt) {
   TempDir dir;
   dir.Write("HOST.DAT", HostDat({{"PC-VAN", "90", "ＮＴＴ", ""}}, "20", ""));
   // The header changes halfway, and a frame shows it then.
-  const std::string log = CallsAt({"96/07/22 14:00:00", "96/07/25 14:00:00"}, 150000);
+  const std::string log = CallsAt({"96/07/22 14:00:00", "96/07/25 14:00:00"}, 500000);
   dir.Write("ACCESS.LOG", log);
   // Its own process group, so the shell is not the one Ctrl-\ reaches.
   TmuxSession tmux(dir.Path(), "set -m\n" + kRatemark, "stty -a > modes.txt");

@@ -286,7 +286,7 @@ TEST_F(WindowTmux, HostsetContinuedInTheBackgroundWaitsForTheForeground) {
 TEST_F(WindowTmux, RatemarkStopsWithTheShellsModesAndComesBackWhole) {
   if (!MayHoldOthers()) GTEST_SKIP() << "ptrace of another's process is not permitted here (Yama ptrace_scope)";
   dir.Write("HOST.DAT", HostDat({{"PC-VAN", "90", "ＮＴＴ", ""}}, "20", ""));
-  const std::string log = CallsAt({"96/07/22 14:00:00", "96/07/25 14:00:00"}, 150000);
+  const std::string log = CallsAt({"96/07/22 14:00:00", "96/07/25 14:00:00"}, 500000);
   dir.Write("ACCESS.LOG", log);
   TmuxSession tmux(dir.Path(), "set -m\n" + kRatemark + "\n" + kStopThenContinue, "stty -a > modes.txt");
   ASSERT_TRUE(tmux.Started());
