@@ -38,7 +38,9 @@ std::string Quoted(const std::string& text) {
 // Runs a program by its argument list and gives its standard output.
 std::string Run(const std::vector<std::string>& arguments) {
   int output[2];
-  if (pipe(output) != 0) return {};
+  // Close-on-exec: a tmux server another thread starts meanwhile must not
+  // hold this pipe open, or the read below never ends.
+  if (pipe2(output, O_CLOEXEC) != 0) return {};
   const pid_t child = fork();
   if (child == 0) {
     dup2(output[1], STDOUT_FILENO);
