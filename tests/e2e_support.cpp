@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "console/sjis.h"
+#include "testing/prepared_exec.h"
 
 TempDir::TempDir() : scratch_("ratemark_e2e"), path_(scratch_.Path()) {}
 
@@ -55,8 +56,12 @@ std::vector<std::string> TempDir::Names() const {
   return names;
 }
 
-pid_t StartProgramWith(const std::string& program, const std::vector<std::string>& args,
-                       const std::string& dir, int& outputFd, const std::function<void()>& inChild) {
+namespace {
+
+// `inChild` runs between the fork and the exec, so it too calls only
+// async-signal-safe functions (prepared_exec.h).
+pid_t StartPrepared(const PreparedExec& exec, const std::string& dir, int& outputFd,
+                    const std::function<void()>& inChild) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe");
   pid_t child = fork();
@@ -68,18 +73,20 @@ pid_t StartProgramWith(const std::string& program, const std::vector<std::string
     close(fds[0]);
     close(fds[1]);
     if (chdir(dir.c_str()) != 0) _exit(125);
-    setenv("LC_ALL", "C.UTF-8", 1);
     if (inChild) inChild();
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(126);
+    exec.Exec();
   }
   close(fds[1]);
   outputFd = fds[0];
   return child;
+}
+
+}  // namespace
+
+pid_t StartProgramWith(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& dir, int& outputFd, const std::function<void()>& inChild) {
+  const PreparedExec exec(program, args, {{"LC_ALL", "C.UTF-8"}});
+  return StartPrepared(exec, dir, outputFd, inChild);
 }
 
 pid_t StartProgram(const std::string& program, const std::vector<std::string>& args,
@@ -112,10 +119,10 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   if (errorFd < 0) throw std::runtime_error("mkstemp");
   unlink(errorPattern);
   int outputFd = -1;
-  pid_t child = StartProgramWith(program, args, dir, outputFd, [&] {
+  const PreparedExec exec(program, args, {{"LC_ALL", "C.UTF-8"}, {"LC_MESSAGES", "C"}});
+  pid_t child = StartPrepared(exec, dir, outputFd, [&] {
     dup2(errorFd, STDERR_FILENO);
     close(errorFd);
-    setenv("LC_MESSAGES", "C", 1);
     if (inChild) inChild();
   });
   ProgramResult result = FinishProgram(child, outputFd);

@@ -38,7 +38,8 @@ class TempDir {
 
 // Runs `program` with `args` in `dir`, standard input from /dev/null,
 // standard output into a pipe and standard error into `errors`, in the C
-// locale's messages; `inChild` runs in the child before exec.
+// locale's messages; `inChild` runs in the child before exec, where only
+// async-signal-safe calls are safe (testing/prepared_exec.h).
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& dir, const std::function<void()>& inChild = {});
 

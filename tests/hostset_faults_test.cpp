@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/hostset_session.h"
+#include "testing/prepared_exec.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ TEST(HostsetFaults, AnIgnoredHangUpStaysIgnored) {
   int outputFd = -1;
   int output[2];
   ASSERT_EQ(pipe(output), 0);
+  const PreparedExec hostset(kHostset, {}, {{"LC_ALL", "C.UTF-8"}});
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
@@ -67,10 +69,8 @@ TEST(HostsetFaults, AnIgnoredHangUpStaysIgnored) {
     close(output[0]);
     close(output[1]);
     if (chdir(dir.Path().c_str()) != 0) _exit(125);
-    setenv("LC_ALL", "C.UTF-8", 1);
     signal(SIGHUP, SIG_IGN);
-    execl(kHostset.c_str(), kHostset.c_str(), static_cast<char*>(nullptr));
-    _exit(126);
+    hostset.Exec();
   }
   close(input[0]);
   close(output[1]);

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "console/test_terminal.h"
+#include "testing/prepared_exec.h"
 #include "tests/e2e_support.h"
 
 namespace {
@@ -41,6 +42,7 @@ class FakeTerminal {
     size.ws_row = 25;
     size.ws_col = 80;
     ioctl(master_, TIOCSWINSZ, &size);
+    const PreparedExec hostset(HOSTSET_BINARY, {}, {{"TERM", "xterm-256color"}, {"LC_ALL", "C.UTF-8"}});
     std::fflush(nullptr);
     child_ = fork();
     if (child_ == 0) {
@@ -51,10 +53,7 @@ class FakeTerminal {
       dup2(slave, STDIN_FILENO);
       dup2(slave, STDOUT_FILENO);
       dup2(null, STDERR_FILENO);
-      setenv("TERM", "xterm-256color", 1);
-      setenv("LC_ALL", "C.UTF-8", 1);
-      execl(HOSTSET_BINARY, HOSTSET_BINARY, static_cast<char*>(nullptr));
-      _exit(127);
+      hostset.Exec();
     }
   }
   ~FakeTerminal() {

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "testing/prepared_exec.h"
 #include "tests/e2e_support.h"
 
 namespace {
@@ -41,17 +42,13 @@ std::string Run(const std::vector<std::string>& arguments) {
   // Close-on-exec: a tmux server another thread starts meanwhile must not
   // hold this pipe open, or the read below never ends.
   if (pipe2(output, O_CLOEXEC) != 0) return {};
+  const PreparedExec exec(arguments[0], {arguments.begin() + 1, arguments.end()}, {{"LC_ALL", "C.UTF-8"}});
   const pid_t child = fork();
   if (child == 0) {
     dup2(output[1], STDOUT_FILENO);
     close(output[0]);
     close(output[1]);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
+    exec.Exec();
   }
   close(output[1]);
   std::string text;
