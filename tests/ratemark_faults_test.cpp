@@ -52,6 +52,18 @@ int64_t ProcessorMsOfEnded(pid_t child) {
   return (user + system) * 1000 / sysconf(_SC_CLK_TCK);
 }
 
+// What a process that did not end is and where it waits: its name (the
+// test's own until the exec), its state and the kernel function it sleeps in.
+std::string WhereItIs(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid) + "/";
+  std::string name, wchan, stat;
+  std::getline(std::ifstream(proc + "comm"), name);
+  std::getline(std::ifstream(proc + "wchan"), wchan);
+  std::getline(std::ifstream(proc + "stat"), stat);
+  const size_t state = stat.rfind(')');
+  return name + ", state " + (state != std::string::npos ? stat.substr(state + 2, 1) : "?") + ", in " + wchan;
+}
+
 ProgramResult FinishWithin(pid_t child, int outputFd, int ms, bool& hung, int64_t* processorMs = nullptr) {
   hung = true;
   for (int waited = 0; waited < ms; waited += 10) {
@@ -62,7 +74,10 @@ ProgramResult FinishWithin(pid_t child, int outputFd, int ms, bool& hung, int64_
     }
     SleepMs(10);
   }
-  if (hung) kill(child, SIGKILL);
+  if (hung) {
+    ADD_FAILURE() << "still running: " << WhereItIs(child);
+    kill(child, SIGKILL);
+  }
   if (!hung && processorMs != nullptr) *processorMs = ProcessorMsOfEnded(child);
   return FinishProgram(child, outputFd);
 }
