@@ -128,7 +128,6 @@ void Normalise(Call& run) {
     MoveUp<kRaw67Length - kRaw67DurationColumn>(line + kDurationColumn, line + kRaw67DurationColumn);
     line[kDurationColumn - 1] = ' ';
   }
-  std::memset(line + kNormalLength, 0, sizeof run.lineBuffer - kNormalLength);
   run.lineLength = kNormalLength;
 }
 
@@ -186,10 +185,7 @@ void Annotate(Call& run, const HostMatcher& matcher, HostRates& rates) {
     run.callCharge = FieldNumber(run, kNormalLength, kFieldLength);
     return;
   }
-  if (run.lineLength > kNormalLength) {
-    std::memset(run.lineBuffer + kNormalLength, 0, sizeof run.lineBuffer - kNormalLength);
-    run.lineLength = kNormalLength;
-  }
+  if (run.lineLength > kNormalLength) run.lineLength = kNormalLength;
   const CallPrice price = rates.SelectPrice(run.hostIndex, CallHour(run), run.callYear, run.callMonth, run.callDay);
   run.callRate = price.rate;
   run.callCharge = 0;

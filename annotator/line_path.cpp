@@ -8,8 +8,6 @@
 #include "files/durable_file.h"
 
 void TakeCall(RatemarkRun& run, DurableFile& copy) {
-  // Zero bytes after the text: annotating relies on them.
-  std::memset(run.lineBuffer + run.lineLength, 0, sizeof run.lineBuffer - run.lineLength);
   AnnotateLine(run);
   copy.WriteLine({run.lineBuffer, run.lineLength});
   ShowLine(run);
