@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "annotator/byte_scan.h"
 #include "annotator/ratemark_run.h"
 #include "files/file_result.h"
 #include "files/input_file.h"
@@ -53,9 +54,9 @@ class AccessLogReader {
     // Ctrl-Z before the end; the rest of the cases are NextLineRead's.
     if (end_ - start_ >= kLineLookahead) {
       const char* from = buffer_ + start_;
-      const void* found = std::memchr(from, '\n', kLineLimit + 2);
-      if (found != nullptr) {
-        const size_t at = static_cast<size_t>(static_cast<const char*>(found) - buffer_);
+      const size_t found = FindByte(from, kLineLimit + 2, '\n');
+      if (found < kLineLimit + 2) {
+        const size_t at = start_ + found;
         const size_t textLength = at - start_ - (at > start_ && buffer_[at - 1] == '\r' ? 1 : 0);
         if (textLength > 0 && textLength + 1 <= kLineLimit && (ctrlZ_ == kNone || ctrlZ_ > at)) {
           std::memcpy(text, from, kLineLimit + 1);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "annotator/byte_scan.h"
 #include "annotator/ratemark_texts.h"
 
 namespace {
@@ -45,7 +46,7 @@ PlanMarks FindPlanMarks(const char* line, size_t length) {
   const std::string_view text(line, length);
   const RatemarkTexts& texts = Texts();
   // Most lines do not hold the mark's first byte anywhere.
-  if (std::memchr(line, texts.flatRateMark[0], length) == nullptr) return {false, false, false};
+  if (FindByte(line, length, texts.flatRateMark[0]) == length) return {false, false, false};
   PlanMarks marks{LineContains(text, texts.flatRateMark), false, false};
   if (!marks.any) return marks;  // every plan mark begins with it
   marks.plan1800 = LineContains(text, texts.plan1800Marks[0]) || LineContains(text, texts.plan1800Marks[1]);

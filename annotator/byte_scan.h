@@ -1,0 +1,60 @@
+// Finding one byte value in a short run of bytes, such as a log line, sixteen
+// bytes at a compare and without a library call: a call to memchr costs
+// more than the search itself on 60 to 80 bytes.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace byte_scan {
+
+typedef unsigned char Block __attribute__((vector_size(16)));
+typedef char BlockHits __attribute__((vector_size(16)));
+inline constexpr size_t kBlock = sizeof(Block);
+
+// A bit for each lane of `hits` that is set, the first lane's lowest.
+inline uint32_t HitBits(BlockHits hits) {
+#if defined(__SSE2__)
+  return static_cast<uint32_t>(__builtin_ia32_pmovmskb128(hits));
+#else
+  uint32_t bits = 0;
+  for (size_t lane = 0; lane < kBlock; ++lane) bits |= (hits[lane] != 0 ? 1u : 0u) << lane;
+  return bits;
+#endif
+}
+
+inline BlockHits Equal(const char* at, Block wanted) {
+  Block block;
+  std::memcpy(&block, at, kBlock);
+  return block == wanted;
+}
+
+}  // namespace byte_scan
+
+// The offset of the first `byte` among the `length` bytes at `bytes`, or
+// `length` when there is none.
+inline size_t FindByte(const char* bytes, size_t length, char byte) {
+  using namespace byte_scan;
+  if (length < kBlock) {
+    const void* found = std::memchr(bytes, byte, length);
+    return found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - bytes) : length;
+  }
+  Block wanted;
+  std::memset(&wanted, byte, kBlock);
+  size_t i = 0;
+  // Four blocks tested at once: most stretches hold none.
+  for (; i + 4 * kBlock <= length; i += 4 * kBlock) {
+    const BlockHits any = Equal(bytes + i, wanted) | Equal(bytes + i + kBlock, wanted) |
+                          Equal(bytes + i + 2 * kBlock, wanted) | Equal(bytes + i + 3 * kBlock, wanted);
+    if (HitBits(any) != 0) break;
+  }
+  for (; i + kBlock <= length; i += kBlock) {
+    if (const uint32_t bits = HitBits(Equal(bytes + i, wanted))) return i + static_cast<size_t>(std::countr_zero(bits));
+  }
+  if (i == length) return length;
+  // The last block reaches back over bytes already seen: their bits go.
+  const uint32_t bits = HitBits(Equal(bytes + length - kBlock, wanted)) >> (kBlock - (length - i));
+  return bits != 0 ? i + static_cast<size_t>(std::countr_zero(bits)) : length;
+}
