@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "annotator/byte_scan.h"
+#include "annotator/byte_blocks.h"
 #include "annotator/ratemark_run.h"
 #include "files/file_result.h"
 #include "files/input_file.h"
@@ -59,7 +59,7 @@ class AccessLogReader {
         const size_t at = start_ + found;
         const size_t textLength = at - start_ - (at > start_ && buffer_[at - 1] == '\r' ? 1 : 0);
         if (textLength > 0 && textLength + 1 <= kLineLimit && (ctrlZ_ == kNone || ctrlZ_ > at)) {
-          std::memcpy(text, from, kLineLimit + 1);
+          CopyBlocks<kLineLimit + 1>(text, from);
           length = textLength;
           start_ = at + 1;
           return Status::Line;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "annotator/byte_scan.h"
+#include "annotator/byte_blocks.h"
 #include "annotator/ratemark_texts.h"
 
 namespace {

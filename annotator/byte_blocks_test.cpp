@@ -1,4 +1,4 @@
-#include "annotator/byte_scan.h"
+#include "annotator/byte_blocks.h"
 
 #include <gtest/gtest.h>
 

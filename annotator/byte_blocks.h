@@ -1,6 +1,7 @@
-// Finding one byte value in a short run of bytes, such as a log line, sixteen
-// bytes at a compare and without a library call: a call to memchr costs
-// more than the search itself on 60 to 80 bytes.
+// Short runs of bytes, such as a log line, handled sixteen bytes at a step
+// and without a library call: on 60 to 80 bytes a call to memchr or memcpy
+// costs more than the work itself, and GCC copies a fixed 80 bytes with a
+// slow `rep movs`.
 #pragma once
 
 #include <bit>
@@ -8,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace byte_scan {
+namespace byte_blocks {
 
 typedef unsigned char Block __attribute__((vector_size(16)));
 typedef char BlockHits __attribute__((vector_size(16)));
@@ -31,12 +32,12 @@ inline BlockHits Equal(const char* at, Block wanted) {
   return block == wanted;
 }
 
-}  // namespace byte_scan
+}  // namespace byte_blocks
 
 // The offset of the first `byte` among the `length` bytes at `bytes`, or
 // `length` when there is none.
 inline size_t FindByte(const char* bytes, size_t length, char byte) {
-  using namespace byte_scan;
+  using namespace byte_blocks;
   if (length < kBlock) {
     const void* found = std::memchr(bytes, byte, length);
     return found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - bytes) : length;
@@ -57,4 +58,18 @@ inline size_t FindByte(const char* bytes, size_t length, char byte) {
   // The last block reaches back over bytes already seen: their bits go.
   const uint32_t bits = HitBits(Equal(bytes + length - kBlock, wanted)) >> (kBlock - (length - i));
   return bits != 0 ? i + static_cast<size_t>(std::countr_zero(bits)) : length;
+}
+
+// Copies `count` bytes, a multiple of 16, from `from` to `to`; the two do
+// not overlap.
+template <size_t count>
+inline void CopyBlocks(char* to, const char* from) {
+  using namespace byte_blocks;
+  static_assert(count % kBlock == 0);
+#pragma GCC unroll 8
+  for (size_t i = 0; i < count; i += kBlock) {
+    Block block;
+    std::memcpy(&block, from + i, kBlock);
+    std::memcpy(to + i, &block, kBlock);
+  }
 }
