@@ -54,8 +54,9 @@ class AccessLogReader {
     // Ctrl-Z before the end; the rest of the cases are NextLineRead's.
     if (end_ - start_ >= kLineLookahead) {
       const char* from = buffer_ + start_;
-      const size_t found = FindByte(from, kLineLimit + 2, '\n');
-      if (found < kLineLimit + 2) {
+      // A line end after the first 80 bytes ends a long line: NextLineRead's.
+      const size_t found = FindByteInRoom<kLineLimit + 1>(from, kLineLimit + 1, '\n');
+      if (found < kLineLimit + 1) {
         const size_t at = start_ + found;
         const size_t textLength = at - start_ - (at > start_ && buffer_[at - 1] == '\r' ? 1 : 0);
         if (textLength > 0 && textLength + 1 <= kLineLimit && (ctrlZ_ == kNone || ctrlZ_ > at)) {

@@ -60,6 +60,25 @@ inline size_t FindByte(const char* bytes, size_t length, char byte) {
   return bits != 0 ? i + static_cast<size_t>(std::countr_zero(bits)) : length;
 }
 
+// FindByte where all `room` bytes at `bytes` may be read, `length` of them
+// at most: every block is compared, without a branch, and the bytes past
+// `length` do not count. `room` is a multiple of 16, at most 128.
+template <size_t room>
+inline size_t FindByteInRoom(const char* bytes, size_t length, char byte) {
+  using namespace byte_blocks;
+  static_assert(room % kBlock == 0 && room > 0 && room <= 8 * kBlock);
+  Block wanted;
+  std::memset(&wanted, byte, kBlock);
+  uint64_t words[2] = {0, 0};  // a bit for each byte, 64 bytes to a word
+#pragma GCC unroll 8
+  for (size_t k = 0; k < room / kBlock; ++k)
+    words[k / 4] |= uint64_t{HitBits(Equal(bytes + k * kBlock, wanted))} << (k % 4 * kBlock);
+  const size_t at = words[0] != 0   ? static_cast<size_t>(std::countr_zero(words[0]))
+                    : words[1] != 0 ? 64 + static_cast<size_t>(std::countr_zero(words[1]))
+                                    : length;
+  return at < length ? at : length;
+}
+
 // Copies `count` bytes, a multiple of 16, from `from` to `to`; the two do
 // not overlap.
 template <size_t count>
