@@ -35,34 +35,9 @@ inline BlockHits Equal(const char* at, Block wanted) {
 }  // namespace byte_blocks
 
 // The offset of the first `byte` among the `length` bytes at `bytes`, or
-// `length` when there is none.
-inline size_t FindByte(const char* bytes, size_t length, char byte) {
-  using namespace byte_blocks;
-  if (length < kBlock) {
-    const void* found = std::memchr(bytes, byte, length);
-    return found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - bytes) : length;
-  }
-  Block wanted;
-  std::memset(&wanted, byte, kBlock);
-  size_t i = 0;
-  // Four blocks tested at once: most stretches hold none.
-  for (; i + 4 * kBlock <= length; i += 4 * kBlock) {
-    const BlockHits any = Equal(bytes + i, wanted) | Equal(bytes + i + kBlock, wanted) |
-                          Equal(bytes + i + 2 * kBlock, wanted) | Equal(bytes + i + 3 * kBlock, wanted);
-    if (HitBits(any) != 0) break;
-  }
-  for (; i + kBlock <= length; i += kBlock) {
-    if (const uint32_t bits = HitBits(Equal(bytes + i, wanted))) return i + static_cast<size_t>(std::countr_zero(bits));
-  }
-  if (i == length) return length;
-  // The last block reaches back over bytes already seen: their bits go.
-  const uint32_t bits = HitBits(Equal(bytes + length - kBlock, wanted)) >> (kBlock - (length - i));
-  return bits != 0 ? i + static_cast<size_t>(std::countr_zero(bits)) : length;
-}
-
-// FindByte where all `room` bytes at `bytes` may be read, `length` of them
-// at most: every block is compared, without a branch, and the bytes past
-// `length` do not count. `room` is a multiple of 16, at most 128.
+// `length` when there is none. All `room` bytes there may be read, `length`
+// of them at most: every block is compared, without a branch, and the
+// bytes past `length` do not count. `room` is a multiple of 16, at most 128.
 template <size_t room>
 inline size_t FindByteInRoom(const char* bytes, size_t length, char byte) {
   using namespace byte_blocks;
