@@ -49,10 +49,14 @@ template <class Call>
   return FieldNumber(run, column, 2);
 }
 
+constexpr size_t kHourColumn = 31;
+
 template <class Call>
 int16_t CallHour(const Call& run) {
-  std::string_view field = Field(run, 31, 2);
-  if (TwoDigits(field)) return static_cast<int16_t>(TwoDigitValue(field));
+  const char* hour = run.lineBuffer + kHourColumn;
+  if (run.lineLength >= kHourColumn + 2 && IsDigit(hour[0]) && IsDigit(hour[1]))
+    return static_cast<int16_t>((hour[0] - '0') * 10 + (hour[1] - '0'));
+  std::string_view field = Field(run, kHourColumn, 2);
   return static_cast<int16_t>(ReadSignedNumber(field.data(), field.size()));
 }
 
