@@ -194,18 +194,27 @@ void Annotate(Call& run, const HostMatcher& matcher, HostRates& rates) {
   run.callRate = price.rate;
   run.callCharge = 0;
   const RatemarkTexts& texts = Texts();
-  if (run.callRate == kNoRate) {
-    AppendField(run, "         ");
-  } else if (run.callRate == kFlatRate1800) {
-    AppendField(run, texts.plan1800Field);
-  } else if (run.callRate == kFlatRate3600) {
-    AppendField(run, texts.plan3600Field);
-  } else if (run.callRate == kFlatRate3601) {
-    AppendField(run, texts.plan3601Field);
-  } else {
-    run.callCharge = price.divisor != 0 ? ChargeOf(price, run.callDuration) : ComputeCharge(run.callRate, run.callDuration);
-    AppendChargeField(run);
+  switch (price.kind) {
+    case PriceKind::kNone:
+      AppendField(run, "         ");
+      return;
+    case PriceKind::kPlan1800:
+      AppendField(run, texts.plan1800Field);
+      return;
+    case PriceKind::kPlan3600:
+      AppendField(run, texts.plan3600Field);
+      return;
+    case PriceKind::kPlan3601:
+      AppendField(run, texts.plan3601Field);
+      return;
+    case PriceKind::kUnits:
+      run.callCharge = ChargeOf(price, run.callDuration);
+      break;
+    case PriceKind::kComputed:
+      run.callCharge = ComputeCharge(run.callRate, run.callDuration);
+      break;
   }
+  AppendChargeField(run);
 }
 
 }  // namespace
