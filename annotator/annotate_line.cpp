@@ -181,7 +181,8 @@ void AppendChargeField(Call& run) {
 template <class Call>
 void Annotate(Call& run, const HostMatcher& matcher, HostRates& rates) {
   ReadCallDate(run);
-  run.hostIndex = matcher.Match(run.lineBuffer, run.lineLength);
+  static_assert(sizeof run.lineBuffer >= HostMatcher::kRoomLength);
+  run.hostIndex = matcher.MatchInRoom(run.lineBuffer, run.lineLength);
   Normalise(run);
   ReadDuration(run);
   run.callRate = 0;

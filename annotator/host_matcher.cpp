@@ -320,6 +320,73 @@ int16_t HostMatcher::MatchMasked(const unsigned char* bytes, size_t length, int1
   return best;
 }
 
+namespace {
+
+// A bit for each byte of the room that is one of the first `count` splats,
+// in two words of 64 bytes, the bytes past `length` left out.
+template <size_t count>
+void StartsInRoom(const unsigned char* bytes, size_t length, const Splats* splats, uint64_t (&words)[2]) {
+  constexpr size_t kSize = sizeof(Block);
+  static_assert(HostMatcher::kRoomLength % kSize == 0 && HostMatcher::kRoomLength <= 128);
+  Block wanted[count];
+#pragma GCC unroll 8
+  for (size_t k = 0; k < count; ++k) std::memcpy(&wanted[k], splats[k], kSize);
+  words[0] = words[1] = 0;
+#pragma GCC unroll 8
+  for (size_t block = 0; block < HostMatcher::kRoomLength / kSize; ++block) {
+    Block bytesThere;
+    std::memcpy(&bytesThere, bytes + block * kSize, kSize);
+    BlockMask hits = bytesThere == wanted[0];
+#pragma GCC unroll 8
+    for (size_t k = 1; k < count; ++k) hits |= bytesThere == wanted[k];
+    uint64_t bits = 0;
+#if defined(__SSE2__)
+    bits = static_cast<uint32_t>(__builtin_ia32_pmovmskb128(hits));
+#else
+    for (size_t lane = 0; lane < kSize; ++lane) bits |= (hits[lane] != 0 ? 1u : 0u) << lane;
+#endif
+    words[block / 4] |= bits << (block % 4 * kSize);
+  }
+  if (length < 64) {
+    words[0] &= (uint64_t{1} << length) - 1;
+    words[1] = 0;
+  } else {
+    words[1] &= length - 64 < 64 ? (uint64_t{1} << (length - 64)) - 1 : ~uint64_t{0};
+  }
+}
+
+}  // namespace
+
+int16_t HostMatcher::WalkFromStarts(const unsigned char* bytes, size_t length, uint64_t starts, size_t base,
+                                    size_t& walked, int16_t best) const {
+  if (walked >= base + 64) return best;
+  if (walked > base) starts &= ~uint64_t{0} << (walked - base);
+  while (starts != 0) {
+    walked = Walk(bytes, base + static_cast<size_t>(std::countr_zero(starts)), length, best);
+    if (best == 0 || walked >= base + 64) return best;  // nothing comes before entry 0
+    starts &= ~uint64_t{0} << (walked - base);
+  }
+  return best;
+}
+
+int16_t HostMatcher::MatchInRoom(const char* line, size_t length) const {
+  if (stateCount_ == 0 || length > kRoomLength || comparedCount_ > kMostComparedFirstBytes) return Match(line, length);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line);
+  int16_t best = lowestIndex_[kRoot];
+  if (best == 0) return 0;
+  uint64_t starts[2];
+  if (comparedCount_ <= 2) {
+    StartsInRoom<2>(bytes, length, splats_, starts);
+  } else if (comparedCount_ <= 4) {
+    StartsInRoom<4>(bytes, length, splats_, starts);
+  } else {
+    StartsInRoom<kMostComparedFirstBytes>(bytes, length, splats_, starts);
+  }
+  size_t walked = 0;
+  best = WalkFromStarts(bytes, length, starts[0], 0, walked, best);
+  return best == 0 ? 0 : WalkFromStarts(bytes, length, starts[1], 64, walked, best);
+}
+
 int16_t HostMatcher::Match(const char* line, size_t length) const {
   if (stateCount_ == 0) return kNoHost;
   const auto* bytes = reinterpret_cast<const unsigned char*>(line);
