@@ -58,8 +58,9 @@ class AccessLogReader {
       const size_t found = FindByteInRoom<kLineLimit + 1>(from, kLineLimit + 1, '\n');
       if (found < kLineLimit + 1) {
         const size_t at = start_ + found;
-        const size_t textLength = at - start_ - (at > start_ && buffer_[at - 1] == '\r' ? 1 : 0);
-        if (textLength > 0 && textLength + 1 <= kLineLimit && (ctrlZ_ == kNone || ctrlZ_ > at)) {
+        const size_t textLength = found - (found > 0 && from[found - 1] == '\r' ? 1 : 0);
+        // 1 to kLineLimit - 1 bytes of text; kNone stands past any line end.
+        if (textLength - 1 < kLineLimit - 1 && ctrlZ_ > at) {
           CopyBlocks<kLineLimit + 1>(text, from);
           length = textLength;
           start_ = at + 1;
