@@ -208,6 +208,10 @@ void HostMatcher::Build(const HostTable& table) {
   }
   for (size_t k = comparedCount_; k < kMostComparedFirstBytes; ++k)
     std::memcpy(splats_[k], splats_[0], kBlockSize);
+  roomSplats_ = lowestIndex_[kRoot] == 0 || comparedCount_ > kMostComparedFirstBytes ? 0
+                : comparedCount_ <= 2                                                 ? 2
+                : comparedCount_ <= 4                                                 ? 4
+                                                                                      : kMostComparedFirstBytes;
 }
 
 // The first byte at or after `from` that starts a name, or `length`.
@@ -370,20 +374,18 @@ int16_t HostMatcher::WalkFromStarts(const unsigned char* bytes, size_t length, u
 }
 
 int16_t HostMatcher::MatchInRoom(const char* line, size_t length) const {
-  if (stateCount_ == 0 || length > kRoomLength || comparedCount_ > kMostComparedFirstBytes) return Match(line, length);
+  if (roomSplats_ == 0 || length > kRoomLength) return Match(line, length);
   const auto* bytes = reinterpret_cast<const unsigned char*>(line);
-  int16_t best = lowestIndex_[kRoot];
-  if (best == 0) return 0;
   uint64_t starts[2];
-  if (comparedCount_ <= 2) {
+  if (roomSplats_ == 2) {
     StartsInRoom<2>(bytes, length, splats_, starts);
-  } else if (comparedCount_ <= 4) {
+  } else if (roomSplats_ == 4) {
     StartsInRoom<4>(bytes, length, splats_, starts);
   } else {
     StartsInRoom<kMostComparedFirstBytes>(bytes, length, splats_, starts);
   }
   size_t walked = 0;
-  best = WalkFromStarts(bytes, length, starts[0], 0, walked, best);
+  const int16_t best = WalkFromStarts(bytes, length, starts[0], 0, walked, lowestIndex_[kRoot]);
   return best == 0 ? 0 : WalkFromStarts(bytes, length, starts[1], 64, walked, best);
 }
 

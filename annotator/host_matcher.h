@@ -71,6 +71,9 @@ class HostMatcher {
   // Each first byte in all sixteen bytes, if there are few enough.
   unsigned char splats_[kMostComparedFirstBytes][kBlockSize] = {};
   size_t comparedCount_ = 0;  // above kMostComparedFirstBytes: look them up
+  // The splats MatchInRoom compares, 2, 4 or 8; 0 when it leaves the line
+  // to Match (not built, too many first bytes, or an empty name first).
+  size_t roomSplats_ = 0;
 
   // From a state, the trie edges that follow without a branch, up to 8:
   // when the next bytes are theirs, the automaton takes them all at once.
