@@ -66,16 +66,17 @@ int16_t CallHour(const Call& run) {
 [[gnu::always_inline]] inline bool ThreePairs(const char* at, uint32_t (&values)[3]) {
   if constexpr (std::endian::native != std::endian::little) return false;
   constexpr uint64_t kDigitBytes = 0xFFFF00FFFF00FFFFu;  // the bytes tested
-  constexpr uint64_t kHighNibbles = 0xF0F000F0F000F0F0u;
   constexpr uint64_t kThrees = 0x3030003030003030u;
-  constexpr uint64_t kSixes = 0x0606000606000606u;
+  constexpr uint64_t kAboveNine = 0x7676007676007676u;  // 0x7F - 9 in each
+  constexpr uint64_t kHighBits = 0x8080008080008080u;
   uint64_t bytes;
   std::memcpy(&bytes, at, sizeof bytes);
-  const uint64_t tested = bytes & kDigitBytes;
-  // A digit is 0x30 to 0x39: its high nibble a 3, and still a 3 with 6 added.
-  if ((tested & kHighNibbles) != kThrees || ((tested + kSixes) & kHighNibbles) != kThrees) return false;
+  // A digit less 0x30 is at most 9: adding 0x76 leaves its high bit clear.
+  // A byte with the high bit set already fails by the second term, whatever
+  // its carry does to the next.
+  const uint64_t digits = (bytes & kDigitBytes) ^ kThrees;
+  if ((((digits + kAboveNine) | digits) & kHighBits) != 0) return false;
   // Each pair's tens times 10 plus its units, the pairs 24 bits apart.
-  const uint64_t digits = tested ^ kThrees;
   const uint64_t pairs = (digits & 0x00FF0000FF0000FFu) * 10 + (digits >> 8 & 0x00FF0000FF0000FFu);
   values[0] = static_cast<uint32_t>(pairs & 0xFF);
   values[1] = static_cast<uint32_t>(pairs >> 24 & 0xFF);
