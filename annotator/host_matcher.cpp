@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "annotator/byte_blocks.h"
+
 // The run keeps one matcher; ratemark as a whole must stay under 8 MB.
 static_assert(sizeof(HostMatcher) < 1200 * 1024);
 
@@ -95,8 +97,8 @@ struct Trie {
 };
 
 // Sixteen bytes, compared with one byte in each lane at once.
-typedef unsigned char Block __attribute__((vector_size(16)));
-typedef char BlockMask __attribute__((vector_size(16)));
+using Block = byte_blocks::Block;
+using BlockMask = byte_blocks::BlockHits;
 
 using Splats = unsigned char[HostMatcher::kBlockSize];
 
@@ -112,13 +114,7 @@ uint32_t HitsIn(const unsigned char* bytes, const Splats* splats) {
     std::memcpy(&splat, splats[k], sizeof splat);
     hits |= block == splat;
   }
-#if defined(__SSE2__)
-  return static_cast<uint32_t>(__builtin_ia32_pmovmskb128(hits));
-#else
-  uint32_t bits = 0;
-  for (size_t lane = 0; lane < sizeof hits; ++lane) bits |= (hits[lane] != 0 ? 1u : 0u) << lane;
-  return bits;
-#endif
+  return byte_blocks::HitBits(hits);
 }
 
 // Where the first of the splats' bytes at or after i is, or `length`.
@@ -282,13 +278,7 @@ LineBits StartsIn(const unsigned char* bytes, size_t length, const Splats* splat
     BlockMask hits = block == wanted[0];
 #pragma GCC unroll 8
     for (size_t k = 1; k < count; ++k) hits |= block == wanted[k];
-#if defined(__SSE2__)
-    return static_cast<uint32_t>(__builtin_ia32_pmovmskb128(hits));
-#else
-    uint32_t bits = 0;
-    for (size_t lane = 0; lane < kSize; ++lane) bits |= (hits[lane] != 0 ? 1u : 0u) << lane;
-    return bits;
-#endif
+    return byte_blocks::HitBits(hits);
   };
   // Each block's bits in its own 16 of the 128, laid out as a LineBits is.
   uint16_t blockBits[HostMatcher::kMaskedLength / kSize] = {};
@@ -343,13 +333,7 @@ void StartsInRoom(const unsigned char* bytes, size_t length, const Splats* splat
     BlockMask hits = bytesThere == wanted[0];
 #pragma GCC unroll 8
     for (size_t k = 1; k < count; ++k) hits |= bytesThere == wanted[k];
-    uint64_t bits = 0;
-#if defined(__SSE2__)
-    bits = static_cast<uint32_t>(__builtin_ia32_pmovmskb128(hits));
-#else
-    for (size_t lane = 0; lane < kSize; ++lane) bits |= (hits[lane] != 0 ? 1u : 0u) << lane;
-#endif
-    words[block / 4] |= bits << (block % 4 * kSize);
+    words[block / 4] |= uint64_t{byte_blocks::HitBits(hits)} << (block % 4 * kSize);
   }
   if (length < 64) {
     words[0] &= (uint64_t{1} << length) - 1;
