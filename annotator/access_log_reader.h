@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "annotator/byte_blocks.h"
 #include "annotator/ratemark_run.h"
 #include "files/file_result.h"
 #include "files/input_file.h"
@@ -53,12 +54,14 @@ class AccessLogReader {
     // Ctrl-Z before the end; the rest of the cases are NextLineRead's.
     if (end_ - start_ >= kLineLookahead) {
       const char* from = buffer_ + start_;
-      const void* found = std::memchr(from, '\n', kLineLimit + 2);
-      if (found != nullptr) {
-        const size_t at = static_cast<size_t>(static_cast<const char*>(found) - buffer_);
-        const size_t textLength = at - start_ - (at > start_ && buffer_[at - 1] == '\r' ? 1 : 0);
-        if (textLength > 0 && textLength + 1 <= kLineLimit && (ctrlZ_ == kNone || ctrlZ_ > at)) {
-          std::memcpy(text, from, kLineLimit + 1);
+      // A line end after the first 80 bytes ends a long line: NextLineRead's.
+      const size_t found = FindByteInRoom<kLineLimit + 1>(from, kLineLimit + 1, '\n');
+      if (found < kLineLimit + 1) {
+        const size_t at = start_ + found;
+        const size_t textLength = found - (found > 0 && from[found - 1] == '\r' ? 1 : 0);
+        // 1 to kLineLimit - 1 bytes of text; kNone stands past any line end.
+        if (textLength - 1 < kLineLimit - 1 && ctrlZ_ > at) {
+          CopyBlocks<kLineLimit + 1>(text, from);
           length = textLength;
           start_ = at + 1;
           return Status::Line;

@@ -49,10 +49,14 @@ template <class Call>
   return FieldNumber(run, column, 2);
 }
 
+constexpr size_t kHourColumn = 31;
+
 template <class Call>
 int16_t CallHour(const Call& run) {
-  std::string_view field = Field(run, 31, 2);
-  if (TwoDigits(field)) return static_cast<int16_t>(TwoDigitValue(field));
+  const char* hour = run.lineBuffer + kHourColumn;
+  if (run.lineLength >= kHourColumn + 2 && IsDigit(hour[0]) && IsDigit(hour[1]))
+    return static_cast<int16_t>((hour[0] - '0') * 10 + (hour[1] - '0'));
+  std::string_view field = Field(run, kHourColumn, 2);
   return static_cast<int16_t>(ReadSignedNumber(field.data(), field.size()));
 }
 
@@ -62,16 +66,17 @@ int16_t CallHour(const Call& run) {
 [[gnu::always_inline]] inline bool ThreePairs(const char* at, uint32_t (&values)[3]) {
   if constexpr (std::endian::native != std::endian::little) return false;
   constexpr uint64_t kDigitBytes = 0xFFFF00FFFF00FFFFu;  // the bytes tested
-  constexpr uint64_t kHighNibbles = 0xF0F000F0F000F0F0u;
   constexpr uint64_t kThrees = 0x3030003030003030u;
-  constexpr uint64_t kSixes = 0x0606000606000606u;
+  constexpr uint64_t kAboveNine = 0x7676007676007676u;  // 0x7F - 9 in each
+  constexpr uint64_t kHighBits = 0x8080008080008080u;
   uint64_t bytes;
   std::memcpy(&bytes, at, sizeof bytes);
-  const uint64_t tested = bytes & kDigitBytes;
-  // A digit is 0x30 to 0x39: its high nibble a 3, and still a 3 with 6 added.
-  if ((tested & kHighNibbles) != kThrees || ((tested + kSixes) & kHighNibbles) != kThrees) return false;
+  // A digit less 0x30 is at most 9: adding 0x76 leaves its high bit clear.
+  // A byte with the high bit set already fails by the second term, whatever
+  // its carry does to the next.
+  const uint64_t digits = (bytes & kDigitBytes) ^ kThrees;
+  if ((((digits + kAboveNine) | digits) & kHighBits) != 0) return false;
   // Each pair's tens times 10 plus its units, the pairs 24 bits apart.
-  const uint64_t digits = tested ^ kThrees;
   const uint64_t pairs = (digits & 0x00FF0000FF0000FFu) * 10 + (digits >> 8 & 0x00FF0000FF0000FFu);
   values[0] = static_cast<uint32_t>(pairs & 0xFF);
   values[1] = static_cast<uint32_t>(pairs >> 24 & 0xFF);
@@ -128,7 +133,6 @@ void Normalise(Call& run) {
     MoveUp<kRaw67Length - kRaw67DurationColumn>(line + kDurationColumn, line + kRaw67DurationColumn);
     line[kDurationColumn - 1] = ' ';
   }
-  std::memset(line + kNormalLength, 0, sizeof run.lineBuffer - kNormalLength);
   run.lineLength = kNormalLength;
 }
 
@@ -178,7 +182,8 @@ void AppendChargeField(Call& run) {
 template <class Call>
 void Annotate(Call& run, const HostMatcher& matcher, HostRates& rates) {
   ReadCallDate(run);
-  run.hostIndex = matcher.Match(run.lineBuffer, run.lineLength);
+  static_assert(sizeof run.lineBuffer >= HostMatcher::kRoomLength);
+  run.hostIndex = matcher.MatchInRoom(run.lineBuffer, run.lineLength);
   Normalise(run);
   ReadDuration(run);
   run.callRate = 0;
@@ -186,26 +191,32 @@ void Annotate(Call& run, const HostMatcher& matcher, HostRates& rates) {
     run.callCharge = FieldNumber(run, kNormalLength, kFieldLength);
     return;
   }
-  if (run.lineLength > kNormalLength) {
-    std::memset(run.lineBuffer + kNormalLength, 0, sizeof run.lineBuffer - kNormalLength);
-    run.lineLength = kNormalLength;
-  }
+  if (run.lineLength > kNormalLength) run.lineLength = kNormalLength;
   const CallPrice price = rates.SelectPrice(run.hostIndex, CallHour(run), run.callYear, run.callMonth, run.callDay);
   run.callRate = price.rate;
   run.callCharge = 0;
   const RatemarkTexts& texts = Texts();
-  if (run.callRate == kNoRate) {
-    AppendField(run, "         ");
-  } else if (run.callRate == kFlatRate1800) {
-    AppendField(run, texts.plan1800Field);
-  } else if (run.callRate == kFlatRate3600) {
-    AppendField(run, texts.plan3600Field);
-  } else if (run.callRate == kFlatRate3601) {
-    AppendField(run, texts.plan3601Field);
-  } else {
-    run.callCharge = price.divisor != 0 ? ChargeOf(price, run.callDuration) : ComputeCharge(run.callRate, run.callDuration);
-    AppendChargeField(run);
+  switch (price.kind) {
+    case PriceKind::kNone:
+      AppendField(run, "         ");
+      return;
+    case PriceKind::kPlan1800:
+      AppendField(run, texts.plan1800Field);
+      return;
+    case PriceKind::kPlan3600:
+      AppendField(run, texts.plan3600Field);
+      return;
+    case PriceKind::kPlan3601:
+      AppendField(run, texts.plan3601Field);
+      return;
+    case PriceKind::kUnits:
+      run.callCharge = ChargeOf(price, run.callDuration);
+      break;
+    case PriceKind::kComputed:
+      run.callCharge = ComputeCharge(run.callRate, run.callDuration);
+      break;
   }
+  AppendChargeField(run);
 }
 
 }  // namespace

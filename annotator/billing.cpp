@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "annotator/byte_blocks.h"
 #include "annotator/ratemark_texts.h"
 
 namespace {
@@ -41,11 +42,11 @@ void ClearMonthTotals(RatemarkRun& run) {
   std::memset(run.monthTotals, 0, sizeof run.monthTotals);
 }
 
-PlanMarks FindPlanMarks(const char* line, size_t length) {
+PlanMarks FindPlanMarks(const decltype(RatemarkRun::lineBuffer)& line, size_t length) {
   const std::string_view text(line, length);
   const RatemarkTexts& texts = Texts();
   // Most lines do not hold the mark's first byte anywhere.
-  if (std::memchr(line, texts.flatRateMark[0], length) == nullptr) return {false, false, false};
+  if (FindByteInRoom<sizeof line>(line, length, texts.flatRateMark[0]) == length) return {false, false, false};
   PlanMarks marks{LineContains(text, texts.flatRateMark), false, false};
   if (!marks.any) return marks;  // every plan mark begins with it
   marks.plan1800 = LineContains(text, texts.plan1800Marks[0]) || LineContains(text, texts.plan1800Marks[1]);

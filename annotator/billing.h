@@ -14,7 +14,9 @@ struct PlanMarks {
   bool plan3600;  // a call of a 3600-yen plan
 };
 
-PlanMarks FindPlanMarks(const char* line, size_t length);
+// The line is the first `length` bytes of a run's line buffer, all of
+// which may be read.
+PlanMarks FindPlanMarks(const decltype(RatemarkRun::lineBuffer)& line, size_t length);
 
 void ClearMonthTotals(RatemarkRun& run);
 // The month that bills a finished call, by its carrier's closing day.

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "annotator/byte_blocks.h"
+
 // The run keeps one matcher; ratemark as a whole must stay under 8 MB.
 static_assert(sizeof(HostMatcher) < 1200 * 1024);
 
@@ -95,8 +97,8 @@ struct Trie {
 };
 
 // Sixteen bytes, compared with one byte in each lane at once.
-typedef unsigned char Block __attribute__((vector_size(16)));
-typedef char BlockMask __attribute__((vector_size(16)));
+using Block = byte_blocks::Block;
+using BlockMask = byte_blocks::BlockHits;
 
 using Splats = unsigned char[HostMatcher::kBlockSize];
 
@@ -112,13 +114,7 @@ uint32_t HitsIn(const unsigned char* bytes, const Splats* splats) {
     std::memcpy(&splat, splats[k], sizeof splat);
     hits |= block == splat;
   }
-#if defined(__SSE2__)
-  return static_cast<uint32_t>(__builtin_ia32_pmovmskb128(hits));
-#else
-  uint32_t bits = 0;
-  for (size_t lane = 0; lane < sizeof hits; ++lane) bits |= (hits[lane] != 0 ? 1u : 0u) << lane;
-  return bits;
-#endif
+  return byte_blocks::HitBits(hits);
 }
 
 // Where the first of the splats' bytes at or after i is, or `length`.
@@ -208,6 +204,10 @@ void HostMatcher::Build(const HostTable& table) {
   }
   for (size_t k = comparedCount_; k < kMostComparedFirstBytes; ++k)
     std::memcpy(splats_[k], splats_[0], kBlockSize);
+  roomSplats_ = lowestIndex_[kRoot] == 0 || comparedCount_ > kMostComparedFirstBytes ? 0
+                : comparedCount_ <= 2                                                 ? 2
+                : comparedCount_ <= 4                                                 ? 4
+                                                                                      : kMostComparedFirstBytes;
 }
 
 // The first byte at or after `from` that starts a name, or `length`.
@@ -278,13 +278,7 @@ LineBits StartsIn(const unsigned char* bytes, size_t length, const Splats* splat
     BlockMask hits = block == wanted[0];
 #pragma GCC unroll 8
     for (size_t k = 1; k < count; ++k) hits |= block == wanted[k];
-#if defined(__SSE2__)
-    return static_cast<uint32_t>(__builtin_ia32_pmovmskb128(hits));
-#else
-    uint32_t bits = 0;
-    for (size_t lane = 0; lane < kSize; ++lane) bits |= (hits[lane] != 0 ? 1u : 0u) << lane;
-    return bits;
-#endif
+    return byte_blocks::HitBits(hits);
   };
   // Each block's bits in its own 16 of the 128, laid out as a LineBits is.
   uint16_t blockBits[HostMatcher::kMaskedLength / kSize] = {};
@@ -318,6 +312,65 @@ int16_t HostMatcher::MatchMasked(const unsigned char* bytes, size_t length, int1
     starts = walked >= kMaskedLength ? 0 : starts & ~((static_cast<LineBits>(1) << walked) - 1);
   }
   return best;
+}
+
+namespace {
+
+// A bit for each byte of the room that is one of the first `count` splats,
+// in two words of 64 bytes, the bytes past `length` left out.
+template <size_t count>
+void StartsInRoom(const unsigned char* bytes, size_t length, const Splats* splats, uint64_t (&words)[2]) {
+  constexpr size_t kSize = sizeof(Block);
+  static_assert(HostMatcher::kRoomLength % kSize == 0 && HostMatcher::kRoomLength <= 128);
+  Block wanted[count];
+#pragma GCC unroll 8
+  for (size_t k = 0; k < count; ++k) std::memcpy(&wanted[k], splats[k], kSize);
+  words[0] = words[1] = 0;
+#pragma GCC unroll 8
+  for (size_t block = 0; block < HostMatcher::kRoomLength / kSize; ++block) {
+    Block bytesThere;
+    std::memcpy(&bytesThere, bytes + block * kSize, kSize);
+    BlockMask hits = bytesThere == wanted[0];
+#pragma GCC unroll 8
+    for (size_t k = 1; k < count; ++k) hits |= bytesThere == wanted[k];
+    words[block / 4] |= uint64_t{byte_blocks::HitBits(hits)} << (block % 4 * kSize);
+  }
+  if (length < 64) {
+    words[0] &= (uint64_t{1} << length) - 1;
+    words[1] = 0;
+  } else {
+    words[1] &= length - 64 < 64 ? (uint64_t{1} << (length - 64)) - 1 : ~uint64_t{0};
+  }
+}
+
+}  // namespace
+
+int16_t HostMatcher::WalkFromStarts(const unsigned char* bytes, size_t length, uint64_t starts, size_t base,
+                                    size_t& walked, int16_t best) const {
+  if (walked >= base + 64) return best;
+  if (walked > base) starts &= ~uint64_t{0} << (walked - base);
+  while (starts != 0) {
+    walked = Walk(bytes, base + static_cast<size_t>(std::countr_zero(starts)), length, best);
+    if (best == 0 || walked >= base + 64) return best;  // nothing comes before entry 0
+    starts &= ~uint64_t{0} << (walked - base);
+  }
+  return best;
+}
+
+int16_t HostMatcher::MatchInRoom(const char* line, size_t length) const {
+  if (roomSplats_ == 0 || length > kRoomLength) return Match(line, length);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line);
+  uint64_t starts[2];
+  if (roomSplats_ == 2) {
+    StartsInRoom<2>(bytes, length, splats_, starts);
+  } else if (roomSplats_ == 4) {
+    StartsInRoom<4>(bytes, length, splats_, starts);
+  } else {
+    StartsInRoom<kMostComparedFirstBytes>(bytes, length, splats_, starts);
+  }
+  size_t walked = 0;
+  const int16_t best = WalkFromStarts(bytes, length, starts[0], 0, walked, lowestIndex_[kRoot]);
+  return best == 0 ? 0 : WalkFromStarts(bytes, length, starts[1], 64, walked, best);
 }
 
 int16_t HostMatcher::Match(const char* line, size_t length) const {

@@ -35,6 +35,11 @@ class HostMatcher {
 
   // Same answer as MatchHostPlain; no allocation.
   int16_t Match(const char* line, size_t length) const;
+  // The same for a line of at most kRoomLength bytes, all kRoomLength
+  // bytes at `line` readable (a run's line buffer): each block of the room
+  // is compared at once, without a branch, the bytes past the line aside.
+  static constexpr size_t kRoomLength = 80;
+  int16_t MatchInRoom(const char* line, size_t length) const;
 
  private:
   using State = uint16_t;
@@ -51,6 +56,10 @@ class HostMatcher {
   // where a name can start is found in one pass, sixteen bytes a step.
   int16_t MatchMasked(const unsigned char* bytes, size_t length, int16_t best) const;
   int16_t MatchSkipping(const unsigned char* bytes, size_t length, int16_t best) const;
+  // Walks from each place whose bit is set in `starts` (bit k: byte base + k)
+  // that an earlier walk, which ended at `walked`, has not passed.
+  int16_t WalkFromStarts(const unsigned char* bytes, size_t length, uint64_t starts, size_t base, size_t& walked,
+                         int16_t best) const;
   bool AnyOfEightStartsName(const unsigned char* eight) const {
     return firstBytes_[eight[0]] | firstBytes_[eight[1]] | firstBytes_[eight[2]] |
            firstBytes_[eight[3]] | firstBytes_[eight[4]] | firstBytes_[eight[5]] |
@@ -62,6 +71,9 @@ class HostMatcher {
   // Each first byte in all sixteen bytes, if there are few enough.
   unsigned char splats_[kMostComparedFirstBytes][kBlockSize] = {};
   size_t comparedCount_ = 0;  // above kMostComparedFirstBytes: look them up
+  // The splats MatchInRoom compares, 2, 4 or 8; 0 when it leaves the line
+  // to Match (not built, too many first bytes, or an empty name first).
+  size_t roomSplats_ = 0;
 
   // From a state, the trie edges that follow without a branch, up to 8:
   // when the next bytes are theirs, the automaton takes them all at once.

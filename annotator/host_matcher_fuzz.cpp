@@ -53,6 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int16_t expected = PlainSearch(table, line);
     FuzzCheck(MatchHostPlain(table, line.data(), line.size()) == expected, "the plain match is not the lowest index");
     FuzzCheck(matcher->Match(line.data(), line.size()) == expected, "the matcher differs from the plain search");
+    if (line.size() <= HostMatcher::kRoomLength) {
+      // The room past the line holds what follows it in the input.
+      char room[HostMatcher::kRoomLength] = {};
+      std::memcpy(room, input.data(), std::min(input.size(), sizeof room));
+      FuzzCheck(matcher->MatchInRoom(room, line.size()) == expected, "the matcher in a room differs");
+    }
     input.remove_prefix(std::min(end + 1, input.size()));
   }
   return 0;

@@ -37,6 +37,14 @@ std::unique_ptr<HostMatcher> BuiltFor(const HostTable& table) {
   return matcher;
 }
 
+// MatchInRoom of a line set at the start of a room whose bytes past the
+// line are `after`'s, repeated: they must not count.
+int16_t MatchedInRoom(const HostMatcher& matcher, const std::string& line, const std::string& after) {
+  char room[HostMatcher::kRoomLength];
+  for (size_t i = 0; i < sizeof room; ++i) room[i] = i < line.size() ? line[i] : after[i % after.size()];
+  return matcher.MatchInRoom(room, line.size());
+}
+
 TEST(HostMatcher, HandCases) {
   const std::string hyou = Sjis("表");  // 95 5C: its trail byte is 0x5C
   const struct {
@@ -71,6 +79,11 @@ TEST(HostMatcher, HandCases) {
     auto table = TableOf(c.names);
     auto matcher = BuiltFor(*table);
     EXPECT_EQ(matcher->Match(c.line.data(), c.line.size()), c.host) << c.what;
+    for (const std::string& after : c.names) {
+      if (!after.empty()) {
+        EXPECT_EQ(MatchedInRoom(*matcher, c.line, after), c.host) << c.what << ", in a room";
+      }
+    }
     EXPECT_EQ(MatchHostPlain(*table, c.line.data(), c.line.size()), c.host)
         << c.what;
   }
@@ -166,6 +179,10 @@ TEST(HostMatcher, AgreesWithThePlainSearch) {
       int16_t plain = MatchHostPlain(*table, line.data(), line.size());
       ASSERT_EQ(matcher->Match(line.data(), line.size()), plain)
           << "round " << round << ", line " << i;
+      if (line.size() <= HostMatcher::kRoomLength) {
+        ASSERT_EQ(MatchedInRoom(*matcher, line, names[static_cast<size_t>(i) % names.size()] + "x"), plain)
+            << "round " << round << ", line " << i << ", in a room";
+      }
       sawNoHost |= plain == kNoHost;
       sawFirst |= plain == 0;
       sawLate |= plain >= 50 && plain < kNoHost;

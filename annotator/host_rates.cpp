@@ -9,13 +9,21 @@
 
 namespace {
 
+CallPrice Priced(float rate, uint32_t scale, uint32_t divisor) {
+  const uint64_t reciprocal = ((uint64_t{1} << 40) + divisor - 1) / divisor;
+  return {rate, scale, divisor, reciprocal, PriceKind::kUnits};
+}
+
 // The divisor only where ComputeCharge's own integer paths apply, and the
 // flat-rate markers aside.
 CallPrice PriceOf(float rate) {
-  if (rate == kNoRate || rate == kFlatRate1800 || rate == kFlatRate3600 || rate == kFlatRate3601) return {rate, 0, 0};
-  if (rate == 22.5f || rate == 16.5f) return {rate, 2, static_cast<uint32_t>(2.0f * rate)};
-  if (rate >= 1.0f && rate < 65536.0f && rate == std::trunc(rate)) return {rate, 1, static_cast<uint32_t>(rate)};
-  return {rate, 0, 0};
+  if (rate == kNoRate) return {rate, 0, 0, 0, PriceKind::kNone};
+  if (rate == kFlatRate1800) return {rate, 0, 0, 0, PriceKind::kPlan1800};
+  if (rate == kFlatRate3600) return {rate, 0, 0, 0, PriceKind::kPlan3600};
+  if (rate == kFlatRate3601) return {rate, 0, 0, 0, PriceKind::kPlan3601};
+  if (rate == 22.5f || rate == 16.5f) return Priced(rate, 2, static_cast<uint32_t>(2.0f * rate));
+  if (rate >= 1.0f && rate < 65536.0f && rate == std::trunc(rate)) return Priced(rate, 1, static_cast<uint32_t>(rate));
+  return {rate, 0, 0, 0, PriceKind::kComputed};
 }
 
 }  // namespace
@@ -63,9 +71,10 @@ bool HostRates::HolidayOfMonthBits(int16_t year, int16_t month, int16_t day) {
 }
 
 CallPrice HostRates::SelectPrice(int16_t hostIndex, int16_t hour, int16_t year, int16_t month, int16_t day) {
-  if (hostIndex < 0 || hostIndex >= kHostCount) return {kNoRate, 0, 0};
+  constexpr CallPrice kNoPrice = {kNoRate, 0, 0, 0, PriceKind::kNone};
+  if (hostIndex < 0 || hostIndex >= kHostCount) return kNoPrice;
   const Host& host = hosts_[hostIndex];
-  if (!host.hasCode) return {kNoRate, 0, 0};
+  if (!host.hasCode) return kNoPrice;
   Band band = hour >= 8 && hour <= 18 ? kDayBand : hour >= 19 && hour <= 22 ? kEveningBand : kNightBand;
   // Holidays are priced like evenings all day long.
   if (band == kDayBand && Holiday(year, month, day)) band = kEveningBand;

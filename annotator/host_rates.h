@@ -8,13 +8,27 @@
 
 #include "hosttable/host_table.h"
 
+// What a call's rate makes of its charge field.
+enum class PriceKind : uint8_t {
+  kNone,      // kNoRate: a blank field
+  kPlan1800,  // the flat-rate marks instead of a charge
+  kPlan3600,
+  kPlan3601,
+  kUnits,     // a charge from scale, divisor and reciprocal
+  kComputed,  // a charge from ComputeCharge
+};
+
 // A call's rate, and when it is a whole number of seconds or of half
 // seconds, the integers that price it: ComputeCharge(rate, duration) is
 // 10 x ceil(scale x duration / divisor), capped (divisor 0: not so).
+// `reciprocal` is ceil(2^40 / divisor): the quotient of any n below 2^24 is
+// then (n x reciprocal) >> 40, with no division.
 struct CallPrice {
   float rate;
   uint32_t scale;
   uint32_t divisor;
+  uint64_t reciprocal;
+  PriceKind kind;
 };
 
 class HostRates {
@@ -62,8 +76,8 @@ class HostRates {
 // ComputeCharge of a price with a divisor.
 inline int32_t ChargeOf(const CallPrice& price, uint32_t duration) {
   constexpr uint64_t kMaxUnits = 99999990 / 10;
-  const uint64_t scaled = uint64_t{price.scale} * duration;
-  uint64_t units = (scaled + price.divisor - 1) / price.divisor;
+  const uint64_t rounded = uint64_t{price.scale} * duration + price.divisor - 1;
+  uint64_t units = rounded < (uint64_t{1} << 24) ? (rounded * price.reciprocal) >> 40 : rounded / price.divisor;
   if (units > kMaxUnits) units = kMaxUnits;
   return static_cast<int32_t>(10 * units);
 }

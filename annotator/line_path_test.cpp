@@ -548,6 +548,25 @@ TEST_F(LinePathTest, LinesAcrossReadBoundariesGiveTheSameLogScreenAndTotals) {
   }
 }
 
+// Logs longer than the copy's 256 KB buffer: the lines that meet its end,
+// with less room left than the line buffer's, go in by the general write.
+TEST_F(LinePathTest, LinesAcrossTheCopysBufferEndGiveTheSameLog) {
+  for (unsigned seed = 301; seed <= 303; ++seed) {
+    Generator generate(seed);
+    const FixedToday today{1992, 3, 4};
+    const std::string hostDat = generate.HostDat();
+    std::string log;
+    while (log.size() < 600 * 1024) {
+      const std::string line = generate.Line(91, 1 + generate.Below(12), 1 + generate.Below(28));
+      if (!line.empty()) log += line + "\r\n";  // an empty line would end the lines
+    }
+    Outcome fast = Fast(hostDat, log, false, today);
+    Outcome reference = Reference(log, false, today);
+    EXPECT_EQ(fast.log, reference.log) << seed;
+    EXPECT_EQ(fast.grandTotal, reference.grandTotal) << seed;
+  }
+}
+
 // A second run over the annotated log prices nothing anew.
 TEST_F(LinePathTest, AnAnnotatedLogGivesTheSameAgain) {
   for (unsigned seed = 201; seed <= 204; ++seed) {

@@ -202,7 +202,9 @@ FileResult OpenHeldLog(const char* path, AccessLogReader& log, RunLock& lock, st
   return {kInUseByAnotherRun};
 }
 
-int ProcessLog(RatemarkRun& run, const FixedToday* today) {
+// The line loop runs in here, and the function is called once: without the
+// mark GCC optimises it for size, dividing by constants with `div`.
+[[gnu::hot]] int ProcessLog(RatemarkRun& run, const FixedToday* today) {
   if (!FindName(kLogFile, run.logFileName)) return ShowFailure(Texts().accessLogUnreadable);
   SetName(run.copyFileName, InCaseOf(run.logFileName, kCopyFile));
   // A linked log stays a link: the file it leads to is the one replaced, by

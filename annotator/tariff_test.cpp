@@ -359,6 +359,9 @@ TEST(ComputeCharge, HostRatesIntegerPricesAgree) {
                          1800.0f, 3600.0f, 3601.0f, 1.0f, 0.7f, 7.25f, 400.0f, 65535.0f, 65536.0f, 1e9f};
   std::vector<uint32_t> durations;
   for (uint32_t d = 0; d < 20000; ++d) durations.push_back(d);
+  // Where the reciprocal gives way to a division, half-second rates doubled.
+  for (uint32_t d = (1u << 23) - 70000; d < (1u << 23) + 100; ++d) durations.push_back(d);
+  for (uint32_t d = (1u << 24) - 70000; d < (1u << 24) + 100; ++d) durations.push_back(d);
   for (uint32_t d : {224999955u, 2147483648u, 3999999200u, 4294967295u}) durations.push_back(d);
   HostRates rates;
   for (Carrier carrier : {Carrier::Ntt, Carrier::NewCarrier}) {

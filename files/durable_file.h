@@ -44,6 +44,10 @@ class DurableFile {
     Write(text);
     Write("\r\n");
   }
+  // Where `count` bytes can be put in the write buffer at once, or nullptr
+  // when they do not fit; Commit then says how many of them were put there.
+  char* Room(size_t count) { return count <= kBufferSize - used_ ? buffer_ + used_ : nullptr; }
+  void Commit(size_t count) { used_ += count; }
   // The first failure so far: of Create or of a write.
   FileResult Result() const { return failure_; }
   // Flushes, syncs and closes; the first failure of Create, a write, the

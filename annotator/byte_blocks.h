@@ -1,0 +1,69 @@
+// Short runs of bytes, such as a log line, handled sixteen bytes at a step
+// and without a library call: on 60 to 80 bytes a call to memchr or memcpy
+// costs more than the work itself, and GCC copies a fixed 80 bytes with a
+// slow `rep movs`.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace byte_blocks {
+
+typedef unsigned char Block __attribute__((vector_size(16)));
+typedef char BlockHits __attribute__((vector_size(16)));
+inline constexpr size_t kBlock = sizeof(Block);
+
+// A bit for each lane of `hits` that is set, the first lane's lowest.
+inline uint32_t HitBits(BlockHits hits) {
+#if defined(__SSE2__)
+  return static_cast<uint32_t>(__builtin_ia32_pmovmskb128(hits));
+#else
+  uint32_t bits = 0;
+  for (size_t lane = 0; lane < kBlock; ++lane) bits |= (hits[lane] != 0 ? 1u : 0u) << lane;
+  return bits;
+#endif
+}
+
+inline BlockHits Equal(const char* at, Block wanted) {
+  Block block;
+  std::memcpy(&block, at, kBlock);
+  return block == wanted;
+}
+
+}  // namespace byte_blocks
+
+// The offset of the first `byte` among the `length` bytes at `bytes`, or
+// `length` when there is none. All `room` bytes there may be read, `length`
+// of them at most: every block is compared, without a branch, and the
+// bytes past `length` do not count. `room` is a multiple of 16, at most 128.
+template <size_t room>
+inline size_t FindByteInRoom(const char* bytes, size_t length, char byte) {
+  using namespace byte_blocks;
+  static_assert(room % kBlock == 0 && room > 0 && room <= 8 * kBlock);
+  Block wanted;
+  std::memset(&wanted, byte, kBlock);
+  uint64_t words[2] = {0, 0};  // a bit for each byte, 64 bytes to a word
+#pragma GCC unroll 8
+  for (size_t k = 0; k < room / kBlock; ++k)
+    words[k / 4] |= uint64_t{HitBits(Equal(bytes + k * kBlock, wanted))} << (k % 4 * kBlock);
+  const size_t at = words[0] != 0   ? static_cast<size_t>(std::countr_zero(words[0]))
+                    : words[1] != 0 ? 64 + static_cast<size_t>(std::countr_zero(words[1]))
+                                    : length;
+  return at < length ? at : length;
+}
+
+// Copies `count` bytes, a multiple of 16, from `from` to `to`; the two do
+// not overlap.
+template <size_t count>
+inline void CopyBlocks(char* to, const char* from) {
+  using namespace byte_blocks;
+  static_assert(count % kBlock == 0);
+#pragma GCC unroll 8
+  for (size_t i = 0; i < count; i += kBlock) {
+    Block block;
+    std::memcpy(&block, from + i, kBlock);
+    std::memcpy(to + i, &block, kBlock);
+  }
+}
