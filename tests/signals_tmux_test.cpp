@@ -40,18 +40,19 @@ TEST(SignalsTmux, CtrlBackslashLeavesRatemarksTerminalAsTheShellHadIt) {
   TempDir dir;
   dir.Write("HOST.DAT", HostDat({{"PC-VAN", "90", "ＮＴＴ", ""}}, "20", ""));
   // The header changes halfway, and a frame shows it then.
-  const std::string log = CallsAt({"96/07/22 14:00:00", "96/07/25 14:00:00"}, 500000);
+  const std::string log = CallsAt({"96/07/22 14:00:00", "96/07/25 14:00:00"}, 50000);
   dir.Write("ACCESS.LOG", log);
   // Its own process group, so the shell is not the one Ctrl-\ reaches.
-  TmuxSession tmux(dir.Path(), "set -m\n" + kRatemark, "stty -a > modes.txt");
+  TmuxSession tmux(dir.Path(), "set -m\n" + TmuxSession::WhenTold(kRatemark), "stty -a > modes.txt");
   ASSERT_TRUE(tmux.Started());
-  // Held from the moment it is found, and let on a little at a time until
-  // its copy is there and its screen shows, however loaded the machine.
-  const pid_t program = tmux.ProgramWithHandler("ratemark", SIGTSTP);
+  // Held before it starts, and let on a little at a time until its copy
+  // is there and its screen shows, however loaded the machine.
+  const pid_t program = tmux.WaitingProgram();
   ASSERT_GT(program, 0);
   {
     Freezer frozen(program);
     ASSERT_TRUE(frozen.Holding());
+    tmux.Tell();
     ASSERT_TRUE(frozen.StepUntil([&] {
       // Held, the run changes nothing: tmux is given time to draw what it wrote.
       return dir.Exists("ACCESS.TEL") && tmux.WaitForText("1996年 7月", 100) &&

@@ -89,7 +89,8 @@ TmuxSession::TmuxSession(const std::string& dir, const std::string& command, con
   socket_ = "keys_" + std::to_string(getpid()) + "_" + std::to_string(sessions++);
   const std::string exitFile = Quoted(controlDir_ + "/exitcode");
   std::ofstream script(controlDir_ + "/run.sh");
-  script << "cd " << Quoted(dir) << " || exit 1\n"
+  script << "wait_to_be_told() { while [ ! -e " << Quoted(controlDir_ + "/told") << " ]; do sleep 0.01; done; }\n"
+         << "cd " << Quoted(dir) << " || exit 1\n"
          << "export LC_ALL=C.UTF-8 TERM=" << Quoted(term) << "\n"
          << command << "\n"
          << "code=$?\n"
@@ -131,6 +132,23 @@ std::string TmuxSession::PaneFormat(const std::string& format) const {
   if (!value.empty() && value.back() == '\n') value.pop_back();
   return value;
 }
+
+std::string TmuxSession::WhenTold(const std::string& command) { return "(wait_to_be_told; exec " + command + ")"; }
+
+// The shell's child that is a shell itself: the subshell of WhenTold, not
+// a command run before it.
+int TmuxSession::WaitingProgram(int timeoutMs) const {
+  const std::string shell = PaneFormat("#{pane_pid}");
+  for (int waited = 0; waited <= timeoutMs; waited += kPollMs) {
+    const int program = Program();
+    if (program > 0 && ReadFile("/proc/" + std::to_string(program) + "/comm") == ReadFile("/proc/" + shell + "/comm"))
+      return program;
+    Sleep(kPollMs);
+  }
+  return -1;
+}
+
+void TmuxSession::Tell() const { std::ofstream(controlDir_ + "/told").close(); }
 
 int TmuxSession::Program() const {
   const std::string shell = PaneFormat("#{pane_pid}");

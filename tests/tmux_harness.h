@@ -38,6 +38,16 @@ class TmuxSession {
   // Resizes the window; the program gets SIGWINCH.
   void Resize(int columns, int rows) const;
 
+  // `command` started only once Tell() is called, in a process of the
+  // pane's shell that waits for it and then execs `command`: the same
+  // process, found by WaitingProgram() before it has done anything, so a
+  // test can hold it (Freezer) from its first step, however loaded the
+  // machine. A program found by polling once it runs may be half done.
+  static std::string WhenTold(const std::string& command);
+  // That waiting process, or -1 after timeoutMs.
+  int WaitingProgram(int timeoutMs = kWaitMs) const;
+  void Tell() const;
+
   // The program the pane's shell runs: its one child, or -1.
   int Program() const;
   // That program once it is `name` (not the shell's child before its exec)

@@ -79,6 +79,17 @@ std::string Unwrapped(const std::string& screen) {
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// By the clock, not by a count of short sleeps, which a loaded machine
+// draws out: a run in the background may wait on a slow disk a long while.
+bool WaitForNameGone(const TempDir& dir, const std::string& name) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(TmuxSession::kWaitMs);
+  while (dir.Exists(name)) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    Sleep(10);
+  }
+  return true;
+}
+
 bool WaitForTextGone(const TmuxSession& tmux, const std::string& text) {
   for (int waited = 0; waited < 5000; waited += 50) {
     if (tmux.Capture().find(text) == std::string::npos) return true;
@@ -87,12 +98,14 @@ bool WaitForTextGone(const TmuxSession& tmux, const std::string& text) {
   return false;
 }
 
-// Holds the run still until its copy is there and its screen shows `text`,
-// then types Ctrl-Z in its terminal: the stop comes in the middle of the
-// run, however loaded the machine.
+// Holds the run, waiting to start (TmuxSession::WhenTold), and lets it
+// on until its copy is there and its screen shows `text`, then types
+// Ctrl-Z in its terminal: the stop comes in the middle of the run, however
+// loaded the machine.
 void CtrlZOnceShown(const TmuxSession& tmux, const TempDir& dir, pid_t program, const std::string& text) {
   Freezer frozen(program);
   ASSERT_TRUE(frozen.Holding());
+  tmux.Tell();
   // Held, the run changes nothing: tmux is given time to draw what it wrote.
   ASSERT_TRUE(frozen.StepUntil([&] { return dir.Exists("ACCESS.TEL") && tmux.WaitForText(text, 100); }))
       << tmux.Capture();
@@ -281,17 +294,18 @@ TEST_F(WindowTmux, HostsetContinuedInTheBackgroundWaitsForTheForeground) {
 }
 
 // ratemark reads no keys: Ctrl-Z in its terminal is the terminal's SIGTSTP.
-// The log is long, and the run held still (Freezer) until its screen
-// shows, so the stop comes in the middle of the run.
+// The run is held (Freezer) from its start until its screen shows, so the
+// stop comes in the middle of the run.
 TEST_F(WindowTmux, RatemarkStopsWithTheShellsModesAndComesBackWhole) {
   if (!MayHoldOthers()) GTEST_SKIP() << "ptrace of another's process is not permitted here (Yama ptrace_scope)";
   dir.Write("HOST.DAT", HostDat({{"PC-VAN", "90", "ＮＴＴ", ""}}, "20", ""));
-  const std::string log = CallsAt({"96/07/22 14:00:00", "96/07/25 14:00:00"}, 500000);
+  const std::string log = CallsAt({"96/07/22 14:00:00", "96/07/25 14:00:00"}, 50000);
   dir.Write("ACCESS.LOG", log);
-  TmuxSession tmux(dir.Path(), "set -m\n" + kRatemark + "\n" + kStopThenContinue, "stty -a > modes.txt");
+  TmuxSession tmux(dir.Path(), "set -m\n" + TmuxSession::WhenTold(kRatemark) + "\n" + kStopThenContinue,
+                   "stty -a > modes.txt");
   ASSERT_TRUE(tmux.Started());
-  // Held from the moment it is found (CtrlZOnceShown).
-  const pid_t program = tmux.ProgramWithHandler("ratemark", SIGTSTP);
+  // Held before it starts (CtrlZOnceShown).
+  const pid_t program = tmux.WaitingProgram();
   ASSERT_GT(program, 0);
   ASSERT_NO_FATAL_FAILURE(CtrlZOnceShown(tmux, dir, program, "1996年 7月22日"));
   ASSERT_TRUE(tmux.WaitForText("STOPPED-HERE")) << tmux.Capture();
@@ -325,20 +339,19 @@ TEST_F(WindowTmux, RatemarkGoesOnInTheBackground) {
     SCOPED_TRACE(tostop ? "tostop" : "-tostop");
     TempDir here;
     here.Write("HOST.DAT", HostDat({{"PC-VAN", "90", "ＮＴＴ", ""}}, "20", ""));
-    const std::string log = CallsAt({"96/07/22 14:00:00", "96/07/25 14:00:00"}, 500000);
+    const std::string log = CallsAt({"96/07/22 14:00:00", "96/07/25 14:00:00"}, 50000);
     here.Write("ACCESS.LOG", log);
     TmuxSession tmux(here.Path(),
-                     std::string(tostop ? "stty tostop\n" : "") + "set -m\n" + kRatemark +
+                     std::string(tostop ? "stty tostop\n" : "") + "set -m\n" + TmuxSession::WhenTold(kRatemark) +
                          "\nbg\necho IN-BACKGROUND\nwhile [ ! -e go ]; do sleep 0.1; done\nfg || wait",
                      "stty -a > modes.txt");
     ASSERT_TRUE(tmux.Started());
-    const pid_t program = tmux.ProgramWithHandler("ratemark", SIGTSTP);  // not stty before it
+    const pid_t program = tmux.WaitingProgram();
     ASSERT_GT(program, 0);
     ASSERT_NO_FATAL_FAILURE(CtrlZOnceShown(tmux, here, program, "1996年 7月22日"));
     ASSERT_TRUE(tmux.WaitForText("IN-BACKGROUND")) << tmux.Capture();
     // The files are done without fg.
-    for (int waited = 0; here.Exists("ACCESS.TEL") && waited < 20000; ++waited) usleep(1000);
-    EXPECT_FALSE(here.Exists("ACCESS.TEL"));
+    ASSERT_TRUE(WaitForNameGone(here, "ACCESS.TEL")) << tmux.Capture();
     EXPECT_NE(here.Read("ACCESS.LOG").substr(0, 80), log.substr(0, 80)) << "priced";
     if (tostop) {
       EXPECT_EQ(tmux.WaitForExit(300), -1) << "waits to draw";
