@@ -187,6 +187,7 @@ void Annotate(Call& run, const HostMatcher& matcher, HostRates& rates) {
   Normalise(run);
   ReadDuration(run);
   run.callRate = 0;
+  run.appendedField = PriceKind::kNone;
   if (run.lineLength >= kPricedLength && run.lineBuffer[kPricedMarkColumn] == kYenSign) {
     run.callCharge = FieldNumber(run, kNormalLength, kFieldLength);
     return;
@@ -195,6 +196,7 @@ void Annotate(Call& run, const HostMatcher& matcher, HostRates& rates) {
   const CallPrice price = rates.SelectPrice(run.hostIndex, CallHour(run), run.callYear, run.callMonth, run.callDay);
   run.callRate = price.rate;
   run.callCharge = 0;
+  run.appendedField = price.kind;
   const RatemarkTexts& texts = Texts();
   switch (price.kind) {
     case PriceKind::kNone:

@@ -121,6 +121,7 @@ Next Step(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
   if (PendingSignal() != 0) return Next::Stop;
   switch (log.NextLine(run.lineBuffer, run.lineLength)) {
     case Status::Line:
+      run.lineFreeOfMarkByte = !log.LineHoldsNotedByte();
       TakeCall(run, copy);
       return Next::ReadOn;
     case Status::LongLine: {
@@ -214,6 +215,7 @@ FileResult OpenHeldLog(const char* path, AccessLogReader& log, RunLock& lock, st
     return Fail(Texts().accessLogUnreadable, FileAction::Read, run.logFileName, found);
   const std::string copyPath = target.directory + run.copyFileName;
   AccessLogReader log;
+  log.NoteByte(Texts().flatRateMark[0]);
   RunLock lock;
   struct stat logStat{};
   if (FileResult opened = OpenHeldLog(target.path.c_str(), log, lock, logStat); !opened.Ok()) {

@@ -50,12 +50,16 @@ struct RatemarkRun {
   // The current line; its length is kept, so a zero byte in a line is data.
   char lineBuffer[80];
   size_t lineLength;
+  // The line as read holds no byte that begins a plan mark (false when
+  // not known): the only marks it can hold are then its new field's.
+  bool lineFreeOfMarkByte;
   // The call on the current line, as AnnotateLine found it.
   int16_t callYear, callMonth, callDay;
   int16_t hostIndex;
   uint32_t callDuration;
   float callRate;
   int32_t callCharge;
+  PriceKind appendedField;  // the field AnnotateLine added; kNone for a blank or no field
 
   // The date of the header the screen shows as the last thing printed, if
   // any: printing it again would change nothing.
