@@ -64,7 +64,10 @@ struct RatemarkRun {
   // The date of the header the screen shows as the last thing printed, if
   // any: printing it again would change nothing.
   bool headerShown;
+  bool headerUsualWidth;  // HasUsualHeaderWidth of that date
   int16_t headerYear, headerMonth, headerDay;
+  // The header's writing is put off and not yet done (show_line.cpp).
+  bool headerDeferred;
 };
 
 // A two-digit year: below 80 it is 20yy, otherwise 19yy.
