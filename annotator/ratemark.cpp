@@ -234,6 +234,7 @@ FileResult OpenHeldLog(const char* path, AccessLogReader& log, RunLock& lock, st
   OpenScreen();
   ClearScreen();
   ShowCursor(0);
+  run.framesNeverDue = FramesNeverDue();
   TakeToday(run, today);
   SetTextColor(kCyan);
 

@@ -68,6 +68,9 @@ struct RatemarkRun {
   int16_t headerYear, headerMonth, headerDay;
   // The header's writing is put off and not yet done (show_line.cpp).
   bool headerDeferred;
+  // Off a terminal that holds the screen no frame is due until the end
+  // (false when not known).
+  bool framesNeverDue;
 };
 
 // A two-digit year: below 80 it is 20yy, otherwise 19yy.

@@ -50,7 +50,7 @@ bool HasUsualHeaderWidth(int16_t year, int16_t month, int16_t day) {
 void ShowDateHeader(RatemarkRun& run) {
   if (run.headerShown && run.headerYear == run.callYear && run.headerMonth == run.callMonth &&
       run.headerDay == run.callDay) {
-    ShowDueFrame();  // a header put off stays put off only until a frame is due
+    if (!run.framesNeverDue) ShowDueFrame();  // a header put off stays put off only until a frame is due
     return;
   }
   const bool usualWidth = HasUsualHeaderWidth(run.callYear, run.callMonth, run.callDay);
@@ -69,7 +69,7 @@ void ShowDateHeader(RatemarkRun& run) {
       run.headerDeferred = true;
       DeferScreenWork(WriteDeferredHeader, &run);
     }
-    ShowDueFrame();
+    if (!run.framesNeverDue) ShowDueFrame();
   }
 }
 
