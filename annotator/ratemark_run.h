@@ -55,6 +55,9 @@ struct RatemarkRun {
   bool lineFreeOfMarkByte;
   // The call on the current line, as AnnotateLine found it.
   int16_t callYear, callMonth, callDay;
+  // The date's eight bytes that gave them, if kept (annotate_line.cpp).
+  uint64_t keptDateBytes;
+  bool dateBytesKept;
   int16_t hostIndex;
   uint32_t callDuration;
   float callRate;
