@@ -126,6 +126,7 @@ AccessLogReader::Status AccessLogReader::NextLineRead(char* text, size_t& length
     std::memcpy(text, buffer_ + start_, textLength);
   }
   length = textLength;
+  notedSeen_ = std::memchr(text, notedByte_, textLength) != nullptr;
   start_ = next;
   return Status::Line;
 }

@@ -46,6 +46,12 @@ class AccessLogReader {
   // The first failed read, EINTR aside.
   FileResult Result() const { return readFailure_; }
 
+  // A byte, neither CR nor LF, whose presence in each Line's text is told
+  // by LineHoldsNotedByte, found in the same pass as the line end (0 until
+  // set).
+  void NoteByte(char byte) { notedByte_ = byte; }
+  bool LineHoldsNotedByte() const { return notedSeen_; }
+
   // Puts a Line's text, without its line end, in `text` (room for 80 bytes;
   // the bytes after the text there may be overwritten too).
   // Cut leaves the log where it was.
@@ -55,7 +61,8 @@ class AccessLogReader {
     if (end_ - start_ >= kLineLookahead) {
       const char* from = buffer_ + start_;
       // A line end after the first 80 bytes ends a long line: NextLineRead's.
-      const size_t found = FindByteInRoom<kLineLimit + 1>(from, kLineLimit + 1, '\n');
+      bool noted = false;
+      const size_t found = FindByteInRoomNoting<kLineLimit + 1>(from, kLineLimit + 1, '\n', notedByte_, noted);
       if (found < kLineLimit + 1) {
         const size_t at = start_ + found;
         const size_t textLength = found - (found > 0 && from[found - 1] == '\r' ? 1 : 0);
@@ -63,6 +70,7 @@ class AccessLogReader {
         if (textLength - 1 < kLineLimit - 1 && ctrlZ_ > at) {
           CopyBlocks<kLineLimit + 1>(text, from);
           length = textLength;
+          notedSeen_ = noted;
           start_ = at + 1;
           return Status::Line;
         }
@@ -111,6 +119,8 @@ class AccessLogReader {
   size_t end_ = 0;
   static constexpr size_t kNone = static_cast<size_t>(-1);
   size_t ctrlZ_ = kNone;  // the first Ctrl-Z in the buffer, found once per fill
+  char notedByte_ = 0;
+  bool notedSeen_ = true;
   Status rest_ = Status::Line;  // EmptyLine or CtrlZ once the lines have ended
   bool restWritten_ = false;    // a byte of the rest is in the copy
   bool markDropped_ = false;    // CopyLastRestByte left out a final Ctrl-Z

@@ -88,6 +88,40 @@ class AccessLogReaderTest : public ::testing::Test {
 
 // What is appended after the end goes over as it is, a whole line at a
 // time: a line still being written waits for a later look.
+// The noted byte counts only within a line's text: not in its line end,
+// nor in the next line that the same blocks hold, on the quick path (a
+// whole lookahead read) and on the other (the log's last lines).
+TEST_F(AccessLogReaderTest, TellsWhetherALineHoldsTheNotedByte) {
+  const std::string pad(60, 'x');
+  const struct {
+    std::string line;
+    bool holds;
+  } lines[] = {
+      {pad + "\xC3", true},           // its last byte
+      {pad + "a", false},              // the next line's first byte is it
+      {"\xC3" + pad, true},           // its first
+      {pad + std::string(16, 'y'), false},  // the next line's within the same 80 bytes
+      {"\xC3", true},
+      {pad, false},                    // the short last lines
+      {"z\xC3z", true},
+      {"end", false},  // no line end
+  };
+  std::string bytes;
+  for (const auto& line : lines) bytes += line.line + "\r\n";
+  bytes.resize(bytes.size() - 2);
+  Append(bytes);
+  AccessLogReader reader;
+  ASSERT_TRUE(reader.Open(log.c_str()).Ok());
+  reader.NoteByte('\xC3');
+  for (const auto& line : lines) {
+    char text[80];
+    size_t length = 0;
+    ASSERT_EQ(reader.NextLine(text, length), Status::Line) << line.line;
+    EXPECT_EQ(std::string(text, length), line.line);
+    EXPECT_EQ(reader.LineHoldsNotedByte(), line.holds) << line.line;
+  }
+}
+
 TEST_F(AccessLogReaderTest, ALookAfterTheEndAppendsWholeLines) {
   Append("one\r\n");
   AccessLogReader reader;

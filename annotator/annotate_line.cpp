@@ -87,17 +87,35 @@ int16_t CallHour(const Call& run) {
 constexpr size_t kDateColumn = 22;  // "yy/mm/dd"
 
 template <class Call>
-void ReadCallDate(Call& run) {
-  uint32_t date[3];
-  if (run.lineLength >= kDateColumn + 8 && ThreePairs(run.lineBuffer + kDateColumn, date)) {
-    run.callYear = FullYear(static_cast<int32_t>(date[0]));
-    run.callMonth = static_cast<int16_t>(date[1]);
-    run.callDay = static_cast<int16_t>(date[2]);
-    return;
-  }
+void ReadCallDateByField(Call& run) {
   run.callYear = FullYear(TwoByteNumber(run, 22));
   run.callMonth = static_cast<int16_t>(TwoByteNumber(run, 25));
   run.callDay = static_cast<int16_t>(TwoByteNumber(run, 28));
+}
+
+// A log's calls come a day at a time: the same eight bytes there give the
+// same date as the last line's, read as they may be.
+template <class Call>
+void ReadCallDate(Call& run) {
+  constexpr size_t kDateLength = 8;
+  if (run.lineLength < kDateColumn + kDateLength) {
+    run.dateBytesKept = false;
+    ReadCallDateByField(run);
+    return;
+  }
+  uint64_t bytes;
+  std::memcpy(&bytes, run.lineBuffer + kDateColumn, sizeof bytes);
+  if (run.dateBytesKept && bytes == run.keptDateBytes) return;
+  uint32_t date[3];
+  if (ThreePairs(run.lineBuffer + kDateColumn, date)) {
+    run.callYear = FullYear(static_cast<int32_t>(date[0]));
+    run.callMonth = static_cast<int16_t>(date[1]);
+    run.callDay = static_cast<int16_t>(date[2]);
+  } else {
+    ReadCallDateByField(run);
+  }
+  run.keptDateBytes = bytes;
+  run.dateBytesKept = true;
 }
 
 // ZQT's two raw forms: 68 bytes, or 67 with the duration one column to the
@@ -187,6 +205,7 @@ void Annotate(Call& run, const HostMatcher& matcher, HostRates& rates) {
   Normalise(run);
   ReadDuration(run);
   run.callRate = 0;
+  run.appendedField = PriceKind::kNone;
   if (run.lineLength >= kPricedLength && run.lineBuffer[kPricedMarkColumn] == kYenSign) {
     run.callCharge = FieldNumber(run, kNormalLength, kFieldLength);
     return;
@@ -195,6 +214,7 @@ void Annotate(Call& run, const HostMatcher& matcher, HostRates& rates) {
   const CallPrice price = rates.SelectPrice(run.hostIndex, CallHour(run), run.callYear, run.callMonth, run.callDay);
   run.callRate = price.rate;
   run.callCharge = 0;
+  run.appendedField = price.kind;
   const RatemarkTexts& texts = Texts();
   switch (price.kind) {
     case PriceKind::kNone:

@@ -54,6 +54,32 @@ inline size_t FindByteInRoom(const char* bytes, size_t length, char byte) {
   return at < length ? at : length;
 }
 
+// FindByteInRoom's answer, and in `seen` whether `other` is among the bytes
+// before it: both found from the same blocks.
+template <size_t room>
+inline size_t FindByteInRoomNoting(const char* bytes, size_t length, char byte, char other, bool& seen) {
+  using namespace byte_blocks;
+  static_assert(room % kBlock == 0 && room > 0 && room <= 8 * kBlock);
+  Block wanted, noted;
+  std::memset(&wanted, byte, kBlock);
+  std::memset(&noted, other, kBlock);
+  uint64_t words[2] = {0, 0};   // a bit for each `byte`, 64 bytes to a word
+  uint64_t others[2] = {0, 0};  // and for each `other`
+#pragma GCC unroll 8
+  for (size_t k = 0; k < room / kBlock; ++k) {
+    words[k / 4] |= uint64_t{HitBits(Equal(bytes + k * kBlock, wanted))} << (k % 4 * kBlock);
+    others[k / 4] |= uint64_t{HitBits(Equal(bytes + k * kBlock, noted))} << (k % 4 * kBlock);
+  }
+  size_t at = words[0] != 0   ? static_cast<size_t>(std::countr_zero(words[0]))
+              : words[1] != 0 ? 64 + static_cast<size_t>(std::countr_zero(words[1]))
+                              : length;
+  at = at < length ? at : length;
+  const uint64_t below0 = at >= 64 ? ~uint64_t{0} : (uint64_t{1} << at) - 1;
+  const uint64_t below1 = at <= 64 ? 0 : at >= 128 ? ~uint64_t{0} : (uint64_t{1} << (at - 64)) - 1;
+  seen = ((others[0] & below0) | (others[1] & below1)) != 0;
+  return at;
+}
+
 // Copies `count` bytes, a multiple of 16, from `from` to `to`; the two do
 // not overlap.
 template <size_t count>

@@ -204,6 +204,7 @@ void HostMatcher::Build(const HostTable& table) {
   }
   for (size_t k = comparedCount_; k < kMostComparedFirstBytes; ++k)
     std::memcpy(splats_[k], splats_[0], kBlockSize);
+  wholeNames_.Build(table);
   roomSplats_ = lowestIndex_[kRoot] == 0 || comparedCount_ > kMostComparedFirstBytes ? 0
                 : comparedCount_ <= 2                                                 ? 2
                 : comparedCount_ <= 4                                                 ? 4
@@ -368,6 +369,7 @@ int16_t HostMatcher::MatchInRoom(const char* line, size_t length) const {
   } else {
     StartsInRoom<kMostComparedFirstBytes>(bytes, length, splats_, starts);
   }
+  if (wholeNames_.Usable()) return wholeNames_.MatchAtStarts(bytes, length, starts, lowestIndex_[kRoot]);
   size_t walked = 0;
   const int16_t best = WalkFromStarts(bytes, length, starts[0], 0, walked, lowestIndex_[kRoot]);
   return best == 0 ? 0 : WalkFromStarts(bytes, length, starts[1], 64, walked, best);

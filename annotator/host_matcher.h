@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "annotator/host_name_lookup.h"
 #include "hosttable/host_table.h"
 
 // The definition itself: each name searched in turn. Kept as the yardstick
@@ -40,6 +41,9 @@ class HostMatcher {
   // is compared at once, without a branch, the bytes past the line aside.
   static constexpr size_t kRoomLength = 80;
   int16_t MatchInRoom(const char* line, size_t length) const;
+  // Whether MatchInRoom looks the names up whole (host_name_lookup.h)
+  // rather than walking the automaton.
+  bool LooksUpWholeNames() const { return roomSplats_ != 0 && wholeNames_.Usable(); }
 
  private:
   using State = uint16_t;
@@ -74,6 +78,7 @@ class HostMatcher {
   // The splats MatchInRoom compares, 2, 4 or 8; 0 when it leaves the line
   // to Match (not built, too many first bytes, or an empty name first).
   size_t roomSplats_ = 0;
+  HostNameLookup wholeNames_;
 
   // From a state, the trie edges that follow without a branch, up to 8:
   // when the next bytes are theirs, the automaton takes them all at once.

@@ -194,6 +194,50 @@ TEST(HostMatcher, AgreesWithThePlainSearch) {
   EXPECT_TRUE(sawLate);
 }
 
+// Tables of short names of few lengths, as real host tables are, where
+// lines in a room are matched by looking the names up whole: the lengths
+// round the eight-byte words of the keys, names near the room's end, and
+// tables that just miss the lookup's limits.
+TEST(HostMatcher, WholeNameLookupAgreesWithThePlainSearch) {
+  const std::string alphabets[] = {"ab", "HOST-NE\xCE\xBD", "\x82\x6D\x73\x5C"};
+  const size_t lengthSets[][4] = {{1, 7, 8, 9}, {6, 11, 15, 16}, {2, 3, 8, 16}, {5, 12, 16, 17}};
+  RandomTables random(2024);
+  auto matcher = std::make_unique<HostMatcher>();
+  bool sawLookup = false;
+  bool sawAutomaton = false;
+  for (int round = 0; round < 120; ++round) {
+    const std::string& alphabet = alphabets[round % std::size(alphabets)];
+    const auto& lengths = lengthSets[round / 3 % std::size(lengthSets)];
+    std::vector<std::string> names;
+    for (size_t i = 0; i < kHostCount; ++i) {
+      if (i > 0 && random.Below(8) == 0) {
+        names.push_back(names[random.Below(names.size())]);  // a duplicate
+      } else {
+        names.push_back(random.Bytes(lengths[random.Below(4)], alphabet));
+      }
+    }
+    if (round % 10 == 9) names[random.Below(kHostCount)].clear();  // an empty name
+    auto table = TableOf(names);
+    matcher->Build(*table);
+    sawLookup |= matcher->LooksUpWholeNames();
+    sawAutomaton |= !matcher->LooksUpWholeNames();
+    for (int i = 0; i < 200; ++i) {
+      std::string line = random.Bytes(random.Below(HostMatcher::kRoomLength + 1), alphabet + " ");
+      if (random.Below(2) == 0 && !line.empty()) {
+        const std::string& name = names[random.Below(names.size())];
+        // Anywhere, and often right at the line's end.
+        const size_t at = random.Below(2) == 0 ? line.size() : random.Below(line.size() + 1);
+        line.insert(at, name);
+        if (line.size() > HostMatcher::kRoomLength) line.erase(0, line.size() - HostMatcher::kRoomLength);
+      }
+      const int16_t plain = MatchHostPlain(*table, line.data(), line.size());
+      ASSERT_EQ(MatchedInRoom(*matcher, line, alphabet), plain) << "round " << round << ", line " << i;
+    }
+  }
+  EXPECT_TRUE(sawLookup);
+  EXPECT_TRUE(sawAutomaton);  // 17-byte names, and few lengths over too few first bytes
+}
+
 // 100 names of 21 bytes without common prefixes fill every state there is.
 TEST(HostMatcher, FullTableOfLongestNames) {
   RandomTables random(7);

@@ -121,6 +121,7 @@ Next Step(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
   if (PendingSignal() != 0) return Next::Stop;
   switch (log.NextLine(run.lineBuffer, run.lineLength)) {
     case Status::Line:
+      run.lineFreeOfMarkByte = !log.LineHoldsNotedByte();
       TakeCall(run, copy);
       return Next::ReadOn;
     case Status::LongLine: {
@@ -214,6 +215,7 @@ FileResult OpenHeldLog(const char* path, AccessLogReader& log, RunLock& lock, st
     return Fail(Texts().accessLogUnreadable, FileAction::Read, run.logFileName, found);
   const std::string copyPath = target.directory + run.copyFileName;
   AccessLogReader log;
+  log.NoteByte(Texts().flatRateMark[0]);
   RunLock lock;
   struct stat logStat{};
   if (FileResult opened = OpenHeldLog(target.path.c_str(), log, lock, logStat); !opened.Ok()) {
@@ -232,6 +234,7 @@ FileResult OpenHeldLog(const char* path, AccessLogReader& log, RunLock& lock, st
   OpenScreen();
   ClearScreen();
   ShowCursor(0);
+  run.framesNeverDue = FramesNeverDue();
   TakeToday(run, today);
   SetTextColor(kCyan);
 
@@ -256,6 +259,7 @@ FileResult OpenHeldLog(const char* path, AccessLogReader& log, RunLock& lock, st
 int RunRatemark(RatemarkRun& run, int argc, char** argv, const FixedToday* today) {
   run.showAllLines = argc > 1 && std::strcmp(argv[1], "1") == 0;
   run.grandTotal = 0;
+  run.headerDeferred = false;
   ClearMonthTotals(run);
   if (!FindName(kHostFile, run.hostFileName)) return ShowFailure(Texts().hostDatUnreadable);
   if (FileResult loaded = LoadHostTable(run); !loaded.Ok())

@@ -50,17 +50,30 @@ struct RatemarkRun {
   // The current line; its length is kept, so a zero byte in a line is data.
   char lineBuffer[80];
   size_t lineLength;
+  // The line as read holds no byte that begins a plan mark (false when
+  // not known): the only marks it can hold are then its new field's.
+  bool lineFreeOfMarkByte;
   // The call on the current line, as AnnotateLine found it.
   int16_t callYear, callMonth, callDay;
+  // The date's eight bytes that gave them, if kept (annotate_line.cpp).
+  uint64_t keptDateBytes;
+  bool dateBytesKept;
   int16_t hostIndex;
   uint32_t callDuration;
   float callRate;
   int32_t callCharge;
+  PriceKind appendedField;  // the field AnnotateLine added; kNone for a blank or no field
 
   // The date of the header the screen shows as the last thing printed, if
   // any: printing it again would change nothing.
   bool headerShown;
+  bool headerUsualWidth;  // HasUsualHeaderWidth of that date
   int16_t headerYear, headerMonth, headerDay;
+  // The header's writing is put off and not yet done (show_line.cpp).
+  bool headerDeferred;
+  // Off a terminal that holds the screen no frame is due until the end
+  // (false when not known).
+  bool framesNeverDue;
 };
 
 // A two-digit year: below 80 it is 20yy, otherwise 19yy.

@@ -32,7 +32,8 @@ void WriteDateHeader(int16_t year, int16_t month, int16_t day) {
 }
 
 void WriteDeferredHeader(void* context) {
-  const auto& run = *static_cast<const RatemarkRun*>(context);
+  auto& run = *static_cast<RatemarkRun*>(context);
+  run.headerDeferred = false;
   WriteDateHeader(run.headerYear, run.headerMonth, run.headerDay);
 }
 
@@ -49,20 +50,26 @@ bool HasUsualHeaderWidth(int16_t year, int16_t month, int16_t day) {
 void ShowDateHeader(RatemarkRun& run) {
   if (run.headerShown && run.headerYear == run.callYear && run.headerMonth == run.callMonth &&
       run.headerDay == run.callDay) {
-    ShowDueFrame();  // a header put off stays put off only until a frame is due
+    if (!run.framesNeverDue) ShowDueFrame();  // a header put off stays put off only until a frame is due
     return;
   }
-  bool now = !HasUsualHeaderWidth(run.callYear, run.callMonth, run.callDay) ||
-             (run.headerShown && !HasUsualHeaderWidth(run.headerYear, run.headerMonth, run.headerDay));
+  const bool usualWidth = HasUsualHeaderWidth(run.callYear, run.callMonth, run.callDay);
+  const bool now = !usualWidth || (run.headerShown && !run.headerUsualWidth);
   // Written at once, it is preceded by any header still deferred.
   if (now) WriteDateHeader(run.callYear, run.callMonth, run.callDay);
   run.headerShown = true;
+  run.headerUsualWidth = usualWidth;
   run.headerYear = run.callYear;
   run.headerMonth = run.callMonth;
   run.headerDay = run.callDay;
   if (!now) {
-    DeferScreenWork(WriteDeferredHeader, &run);
-    ShowDueFrame();
+    // The work reads the header's date when it runs: work put off and not
+    // yet done need not be put off again.
+    if (!run.headerDeferred) {
+      run.headerDeferred = true;
+      DeferScreenWork(WriteDeferredHeader, &run);
+    }
+    if (!run.framesNeverDue) ShowDueFrame();
   }
 }
 

@@ -569,6 +569,12 @@ void ShowDueFrame() {
   if (console.dirty) Present(console);
 }
 
+bool FramesNeverDue() {
+  const ConsoleState& console = State();
+  // Only starting the console makes it live; ending it makes it not.
+  return console.started && console.mode != ConsoleMode::LiveTerminal;
+}
+
 const ScreenModel& CurrentScreen() { return Console().screen; }
 
 namespace {

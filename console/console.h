@@ -105,6 +105,9 @@ void DeferScreenWork(void (*work)(void*), void* context);
 // On a live terminal, draws a frame (deferred work first) if one is due, so
 // a long stretch of deferred work still shows; does nothing otherwise.
 void ShowDueFrame();
+// True when no frame can be drawn while the program runs, as off a
+// terminal that holds the screen: ShowDueFrame then never does anything.
+bool FramesNeverDue();
 
 // The screen as the program has drawn it so far; for tests.
 const ScreenModel& CurrentScreen();
