@@ -6,8 +6,11 @@
 // handler), and setenv allocates.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -73,3 +76,34 @@ class PreparedExec {
   std::vector<char*> argv_;
   std::vector<char*> envp_;
 };
+
+// Runs `exec` and gives what it wrote to its standard output, once it has
+// ended. The pipe is close-on-exec: a child another thread starts meanwhile
+// (a tmux server) must not hold it open, or the read never ends.
+inline std::string OutputOf(const PreparedExec& exec) {
+  int output[2];
+  if (pipe2(output, O_CLOEXEC) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(output[1], STDOUT_FILENO);
+    exec.Exec();
+  }
+  close(output[1]);
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(output[0], buffer, sizeof buffer);
+    if (got > 0) {
+      text.append(buffer, static_cast<size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  close(output[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return text;
+}

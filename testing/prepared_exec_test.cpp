@@ -1,34 +1,8 @@
 #include "testing/prepared_exec.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
-
-namespace {
-
-// Runs `exec` in a child and gives what it wrote to standard output.
-std::string OutputOf(const PreparedExec& exec) {
-  int output[2];
-  if (pipe(output) != 0) return "pipe failed";
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(output[1], STDOUT_FILENO);
-    close(output[0]);
-    close(output[1]);
-    exec.Exec();
-  }
-  close(output[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(got));
-  close(output[0]);
-  waitpid(child, nullptr, 0);
-  return text;
-}
-
-}  // namespace
 
 // An override takes the place of the variable of that name, once; the
 // rest of the environment is kept; a bare name is found on PATH.

@@ -38,36 +38,7 @@ std::string Quoted(const std::string& text) {
 
 // Runs a program by its argument list and gives its standard output.
 std::string Run(const std::vector<std::string>& arguments) {
-  int output[2];
-  // Close-on-exec: a tmux server another thread starts meanwhile must not
-  // hold this pipe open, or the read below never ends.
-  if (pipe2(output, O_CLOEXEC) != 0) return {};
-  const PreparedExec exec(arguments[0], {arguments.begin() + 1, arguments.end()}, {{"LC_ALL", "C.UTF-8"}});
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(output[1], STDOUT_FILENO);
-    close(output[0]);
-    close(output[1]);
-    exec.Exec();
-  }
-  close(output[1]);
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = read(output[0], buffer, sizeof buffer);
-    if (got > 0) {
-      text.append(buffer, static_cast<size_t>(got));
-    } else if (got < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;
-    }
-  }
-  close(output[0]);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return text;
+  return OutputOf(PreparedExec(arguments[0], {arguments.begin() + 1, arguments.end()}, {{"LC_ALL", "C.UTF-8"}}));
 }
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
