@@ -2,6 +2,8 @@
 // final screen written to standard output as text, and the files it leaves
 // read back, then priced by ratemark.
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 
 #include <unistd.h>
@@ -171,8 +173,12 @@ TEST(HostsetPiped, ADirectoryThatCannotBeWrittenIsEditedWithAWarning) {
   const ProgramResult result = RunProgram(kHostset, {"ro/"}, dir.Path(), [&] {
     dup2(input[0], STDIN_FILENO);
     close(input[0]);
-    // The superuser writes everywhere: the run is nobody's then.
-    if (geteuid() == 0 && setuid(65534) != 0) _exit(125);
+    // The superuser writes everywhere: the run goes without the power to
+    // pass over permissions, for good (the bounding set outlives the exec).
+    // Not by becoming nobody: the program may be where nobody cannot reach.
+    if (geteuid() == 0 && (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) != 0 ||
+                           prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH) != 0))
+      _exit(125);
   });
   close(input[0]);
   EXPECT_EQ(result.exitCode, 0);
