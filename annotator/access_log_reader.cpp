@@ -67,6 +67,7 @@ FileResult AccessLogReader::Fill(InputFile::Wait wait) {
     end_ -= start_;
     if (ctrlZ_ != kNone) ctrlZ_ -= start_;
     start_ = 0;
+    peekBefore_ = 0;
   }
   // A read of a regular file never waits, so a stop asked for is heeded
   // here, a buffer at a time.
@@ -87,6 +88,8 @@ FileResult AccessLogReader::Fill(InputFile::Wait wait) {
     const void* ctrlZ = std::memchr(buffer_ + filledFrom, kCtrlZ, end_ - filledFrom);
     if (ctrlZ) ctrlZ_ = static_cast<size_t>(static_cast<const char*>(ctrlZ) - buffer_);
   }
+  const size_t upTo = ctrlZ_ < end_ ? ctrlZ_ : end_;
+  peekBefore_ = upTo >= kLineLookahead ? upTo - kLineLookahead + 1 : 0;
   return {};
 }
 

@@ -12,7 +12,9 @@
 // its last byte, which CopyLastRestByte decides once no more came.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "annotator/byte_blocks.h"
@@ -78,6 +80,24 @@ class AccessLogReader {
     }
     return NextLineRead(text, length);
   }
+  // ZQT's common line: 67 or 68 bytes of text and CR LF, no Ctrl-Z and no
+  // noted byte in it, the lookahead read. Where it stands in the buffer,
+  // and its text's length in `length`; nullptr for any other line, which
+  // NextLine reads. The log stays where it was until PassCommonLine.
+  const char* PeekCommonLine(size_t& length) const {
+    if (start_ >= peekBefore_) return nullptr;
+    const char* from = buffer_ + start_;
+    // The line end, after 64 bytes with neither it nor the noted byte.
+    if (AnyOfTwoInBlocks<4>(from, '\n', notedByte_)) return nullptr;
+    const uint32_t ends = BitsOfByteInBlock(from + 64, '\n');
+    const uint32_t noted = BitsOfByteInBlock(from + 64, notedByte_);
+    const size_t at = 64 + static_cast<size_t>(std::countr_zero(ends | uint32_t{1} << 16));
+    if (at - (kCommonShorter + 1) > 1 || from[at - 1] != '\r' || (noted & ((uint32_t{1} << (at - 64)) - 1)) != 0)
+      return nullptr;
+    length = at - 1;
+    return from;
+  }
+  void PassCommonLine(size_t length) { start_ += length + 2; }
   // After LongLine: copies the line's text, without its line end.
   Status CopyLongLine(DurableFile& out);
   // After EmptyLine or CtrlZ, and from then on: copies the rest of the file
@@ -107,6 +127,7 @@ class AccessLogReader {
 
   // A line of 79 text bytes and its CR LF is 81 raw bytes; one more decides.
   static constexpr size_t kLineLookahead = kLineLimit + 3;
+  static constexpr size_t kCommonShorter = 67;  // the shorter of ZQT's two lengths
   static constexpr size_t kBufferSize = 64 * 1024;
   static constexpr size_t kDropCacheStretch = 4 * 1024 * 1024;
   size_t read_ = 0;   // bytes read from the file
@@ -119,6 +140,7 @@ class AccessLogReader {
   size_t end_ = 0;
   static constexpr size_t kNone = static_cast<size_t>(-1);
   size_t ctrlZ_ = kNone;  // the first Ctrl-Z in the buffer, found once per fill
+  size_t peekBefore_ = 0;  // a common line starts before it, with its lookahead and no Ctrl-Z
   char notedByte_ = 0;
   bool notedSeen_ = true;
   Status rest_ = Status::Line;  // EmptyLine or CtrlZ once the lines have ended

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "text/number_text.h"
+#include "annotator/byte_blocks.h"
 #include "annotator/ratemark_texts.h"
 #include "annotator/tariff.h"
 
@@ -175,12 +176,10 @@ void AppendField(Call& run, std::string_view field) {
 
 // The charge right-aligned in eight bytes, then the yen sign. A charge has
 // at most eight digits.
-template <class Call>
-void AppendChargeField(Call& run) {
-  char* field = run.lineBuffer + run.lineLength;
+void WriteChargeField(char* field, int32_t callCharge) {
   std::memset(field, ' ', kFieldLength - 1);
   field[kFieldLength - 1] = kYenSign;
-  uint32_t charge = static_cast<uint32_t>(run.callCharge);
+  uint32_t charge = static_cast<uint32_t>(callCharge);
   size_t at = kFieldLength - 1;
   // Two digits a step.
   static constexpr char kPairs[] =
@@ -194,6 +193,11 @@ void AppendChargeField(Call& run) {
   }
   // A last single digit, or the zero of no charge; a ninth digit is cut.
   if ((charge != 0 || at == kFieldLength - 1) && at > 0) field[--at] = static_cast<char>('0' + charge % 10);
+}
+
+template <class Call>
+void AppendChargeField(Call& run) {
+  WriteChargeField(run.lineBuffer + run.lineLength, run.callCharge);
   run.lineLength += kFieldLength;
 }
 
@@ -239,6 +243,114 @@ void Annotate(Call& run, const HostMatcher& matcher, HostRates& rates) {
   AppendChargeField(run);
 }
 
+// The common line's form, told by its length and its byte 67.
+enum class CommonForm { kRaw68, kRaw67, kPriced, kBlankField };
+
+CommonForm FormOf(const char* line, size_t length) {
+  if (length == kRaw67Length) return CommonForm::kRaw67;
+  if (line[kPricedMarkColumn] == kYenSign) return CommonForm::kPriced;
+  return line[kPricedMarkColumn] == ' ' ? CommonForm::kBlankField : CommonForm::kRaw68;
+}
+
+size_t DurationColumnOf(CommonForm form) {
+  switch (form) {
+    case CommonForm::kRaw68:
+      return kRaw68Length - 8;
+    case CommonForm::kRaw67:
+      return kRaw67DurationColumn;
+    default:
+      return kDurationColumn;
+  }
+}
+
+void Copy16(char* to, const char* from) { CopyBlocks<16>(to, from); }
+
+// The normal form of the line at `out`: the same moves as Normalise, made
+// from the read buffer in whole blocks, each later one over the bytes an
+// earlier one put past its place.
+void WriteNormalForm(CommonForm form, const char* line, char* out) {
+  switch (form) {
+    case CommonForm::kRaw68:
+      CopyBlocks<48>(out, line);
+      Copy16(out + kDroppedColumn, line + kKeptColumn);
+      Copy16(out + kDroppedColumn + 2, line + kKeptColumn + 2);
+      return;
+    case CommonForm::kRaw67:
+      CopyBlocks<48>(out, line);
+      Copy16(out + kDroppedColumn, line + kKeptColumn);
+      out[kDurationColumn - 1] = ' ';
+      std::memcpy(out + kDurationColumn, line + kRaw67DurationColumn, kRaw67Length - kRaw67DurationColumn);
+      return;
+    default:
+      CopyBlocks<64>(out, line);
+      return;
+  }
+}
+
 }  // namespace
 
 void AnnotateLine(RatemarkRun& run) { Annotate(run, run.hostMatcher, run.hostRates); }
+
+bool AnnotateCommonLine(RatemarkRun& run, const char* line, size_t length, char* out) {
+  const CommonForm form = FormOf(line, length);
+  // Every field is checked before anything of the run changes.
+  uint32_t time[3];
+  if (!ThreePairs(line + DurationColumnOf(form), time)) return false;
+  uint64_t dateBytes;
+  std::memcpy(&dateBytes, line + kDateColumn, sizeof dateBytes);
+  const bool sameDate = run.dateBytesKept && dateBytes == run.keptDateBytes;
+  uint32_t date[3];
+  if (!sameDate && !ThreePairs(line + kDateColumn, date)) return false;
+  const char* hour = line + kHourColumn;
+  if (form != CommonForm::kPriced && !(IsDigit(hour[0]) && IsDigit(hour[1]))) return false;
+
+  if (!sameDate) {
+    run.callYear = FullYear(static_cast<int32_t>(date[0]));
+    run.callMonth = static_cast<int16_t>(date[1]);
+    run.callDay = static_cast<int16_t>(date[2]);
+    run.keptDateBytes = dateBytes;
+    run.dateBytesKept = true;
+  }
+  run.hostIndex = run.hostMatcher.MatchInRoom(line, length);
+  run.callDuration = time[0] * 3600 + time[1] * 60 + time[2];
+  run.callRate = 0;
+  run.appendedField = PriceKind::kNone;
+  if (form == CommonForm::kPriced) {
+    run.callCharge = ReadPlainNumber(line + kNormalLength, kFieldLength);
+    CopyBlocks<sizeof run.lineBuffer>(out, line);  // its CR LF with it
+    return true;
+  }
+  WriteNormalForm(form, line, out);
+  const int16_t callHour = static_cast<int16_t>((hour[0] - '0') * 10 + (hour[1] - '0'));
+  const CallPrice price = run.hostRates.SelectPrice(run.hostIndex, callHour, run.callYear, run.callMonth, run.callDay);
+  run.callRate = price.rate;
+  run.callCharge = 0;
+  run.appendedField = price.kind;
+  char* field = out + kNormalLength;
+  const RatemarkTexts& texts = Texts();
+  switch (price.kind) {
+    case PriceKind::kNone:
+      std::memset(field, ' ', kFieldLength);
+      break;
+    case PriceKind::kPlan1800:
+      std::memcpy(field, texts.plan1800Field.data(), kFieldLength);
+      break;
+    case PriceKind::kPlan3600:
+      std::memcpy(field, texts.plan3600Field.data(), kFieldLength);
+      break;
+    case PriceKind::kPlan3601:
+      std::memcpy(field, texts.plan3601Field.data(), kFieldLength);
+      break;
+    case PriceKind::kUnits:
+      run.callCharge = ChargeOf(price, run.callDuration);
+      WriteChargeField(field, run.callCharge);
+      break;
+    case PriceKind::kComputed:
+      run.callCharge = ComputeCharge(run.callRate, run.callDuration);
+      WriteChargeField(field, run.callCharge);
+      break;
+  }
+  field[kFieldLength] = '\r';
+  field[kFieldLength + 1] = '\n';
+  return true;
+}

@@ -9,3 +9,16 @@
 // Works on run.lineBuffer / run.lineLength, the line without its line end;
 // sets the call's date, host, duration, rate and charge.
 void AnnotateLine(RatemarkRun& run);
+
+// The annotated line is this long for each of ZQT's common lines.
+inline constexpr size_t kAnnotatedLength = 68;
+// The room AnnotateCommonLine writes in.
+inline constexpr size_t kCommonLineRoom = 80;
+
+// The same for one of ZQT's common lines (AccessLogReader::PeekCommonLine)
+// standing in the read buffer, all its room readable: writes the annotated
+// line and its CR LF at `out` (kCommonLineRoom bytes there may be written)
+// instead of in the line buffer, which is left alone. False, with nothing of
+// the run changed, when a field holds other than digits: AnnotateLine then
+// reads it field by field.
+bool AnnotateCommonLine(RatemarkRun& run, const char* line, size_t length, char* out);

@@ -54,14 +54,39 @@ PlanMarks FindPlanMarks(const decltype(RatemarkRun::lineBuffer)& line, size_t le
   return marks;
 }
 
+namespace {
+
+PlanMarks MarksOf(const std::string& text) {
+  char line[sizeof RatemarkRun::lineBuffer] = {};
+  std::memcpy(line, text.data(), text.size());
+  return FindPlanMarks(line, text.size());
+}
+
+}  // namespace
+
+void BuildBilling(RatemarkRun& run) {
+  // By kind: blanks, the three flat-rate fields, and two kinds of charge.
+  const RatemarkTexts& texts = Texts();
+  const PlanMarks marks[] = {{false, false, false},          MarksOf(texts.plan1800Field),
+                             MarksOf(texts.plan3600Field), MarksOf(texts.plan3601Field),
+                             {false, false, false},          {false, false, false}};
+  static_assert(sizeof marks == sizeof run.fieldMarks);
+  std::memcpy(run.fieldMarks, marks, sizeof marks);
+  for (int16_t i = 0; i < kHostCount; ++i) {
+    const bool ntt = run.hostRates.IsNtt(i);
+    const int16_t closingDay = ntt ? run.hostTable.nttClosingDay : run.hostTable.newCarrierClosingDay;
+    run.billingShifts[i] = {closingDay, static_cast<int8_t>(MonthShift(ntt, closingDay, closingDay)),
+                            static_cast<int8_t>(MonthShift(ntt, closingDay, static_cast<int16_t>(closingDay + 1)))};
+  }
+}
+
 int16_t BillingMonth(const RatemarkRun& run, int16_t hostIndex, int32_t charge, const PlanMarks& marks,
                      int16_t month, int16_t day) {
   if (hostIndex == kNoHost) return month;
   bool billed = charge != 0 || marks.any;
   if (!billed) return month;
-  bool ntt = run.hostRates.IsNtt(hostIndex);
-  int16_t closingDay = ntt ? run.hostTable.nttClosingDay : run.hostTable.newCarrierClosingDay;
-  int shifted = month + MonthShift(ntt, closingDay, day);
+  const BillingShift& shift = run.billingShifts[hostIndex];
+  int shifted = month + (day > shift.closingDay ? shift.afterClosing : shift.upToClosing);
   if (shifted > 12) shifted -= 12;
   return static_cast<int16_t>(shifted);
 }

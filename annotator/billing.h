@@ -7,18 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 
-// Which flat-rate marks a finished line holds.
-struct PlanMarks {
-  bool any;       // "ﾃﾚﾎ", the start of every mark
-  bool plan1800;  // a call of the 1800-yen plan
-  bool plan3600;  // a call of a 3600-yen plan
-};
 
 // The line is the first `length` bytes of a run's line buffer, all of
 // which may be read.
 PlanMarks FindPlanMarks(const decltype(RatemarkRun::lineBuffer)& line, size_t length);
 
 void ClearMonthTotals(RatemarkRun& run);
+// Each host's BillingShift, from the host table and the rates built from
+// it, and the marks of each kind of field.
+void BuildBilling(RatemarkRun& run);
 // The month that bills a finished call, by its carrier's closing day.
 int16_t BillingMonth(const RatemarkRun& run, int16_t hostIndex, int32_t charge, const PlanMarks& marks,
                      int16_t month, int16_t day);

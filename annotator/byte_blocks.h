@@ -80,6 +80,29 @@ inline size_t FindByteInRoomNoting(const char* bytes, size_t length, char byte, 
   return at;
 }
 
+// Whether any of the `count` blocks at `bytes` holds `one` or `other`: all
+// compared at once, without a branch.
+template <size_t count>
+inline bool AnyOfTwoInBlocks(const char* bytes, char one, char other) {
+  using namespace byte_blocks;
+  Block ones, others;
+  std::memset(&ones, one, kBlock);
+  std::memset(&others, other, kBlock);
+  BlockHits hits = Equal(bytes, ones) | Equal(bytes, others);
+#pragma GCC unroll 8
+  for (size_t k = 1; k < count; ++k) hits |= Equal(bytes + k * kBlock, ones) | Equal(bytes + k * kBlock, others);
+  return HitBits(hits) != 0;
+}
+
+// A bit for each byte of the block at `bytes` that is `byte`, the first
+// byte's lowest.
+inline uint32_t BitsOfByteInBlock(const char* bytes, char byte) {
+  using namespace byte_blocks;
+  Block wanted;
+  std::memset(&wanted, byte, kBlock);
+  return HitBits(Equal(bytes, wanted));
+}
+
 // Copies `count` bytes, a multiple of 16, from `from` to `to`; the two do
 // not overlap.
 template <size_t count>

@@ -31,18 +31,14 @@ void WriteToCopy(const RatemarkRun& run, DurableFile& copy) {
 // The marks of a line whose text as read held no mark byte: a mark begins
 // with that byte, and neither normalising nor cutting the line brings one
 // in, so any mark lies within the field added at the end.
-PlanMarks MarksOfField(PriceKind field) {
-  auto marksOf = [](const std::string& text) {
-    char line[sizeof RatemarkRun::lineBuffer] = {};
-    std::memcpy(line, text.data(), text.size());
-    return FindPlanMarks(line, text.size());
-  };
-  // By kind: blanks, the three flat-rate fields, and two kinds of charge.
-  static const PlanMarks kMarks[] = {{false, false, false},          marksOf(Texts().plan1800Field),
-                                     marksOf(Texts().plan3600Field), marksOf(Texts().plan3601Field),
-                                     {false, false, false},          {false, false, false}};
-  static_assert(static_cast<size_t>(PriceKind::kComputed) + 1 == std::size(kMarks));
-  return kMarks[static_cast<size_t>(field)];
+PlanMarks MarksOfField(const RatemarkRun& run, PriceKind field) {
+  return run.fieldMarks[static_cast<size_t>(field)];
+}
+
+void CountCall(RatemarkRun& run, const PlanMarks& marks) {
+  run.grandTotal += run.callCharge;
+  const int16_t month = BillingMonth(run, run.hostIndex, run.callCharge, marks, run.callMonth, run.callDay);
+  AddCall(run.monthTotals, month, run.callCharge, run.callDuration, marks);
 }
 
 }  // namespace
@@ -51,9 +47,17 @@ void TakeCall(RatemarkRun& run, DurableFile& copy) {
   AnnotateLine(run);
   WriteToCopy(run, copy);
   ShowLine(run);
-  run.grandTotal += run.callCharge;
-  const PlanMarks marks =
-      run.lineFreeOfMarkByte ? MarksOfField(run.appendedField) : FindPlanMarks(run.lineBuffer, run.lineLength);
-  const int16_t month = BillingMonth(run, run.hostIndex, run.callCharge, marks, run.callMonth, run.callDay);
-  AddCall(run.monthTotals, month, run.callCharge, run.callDuration, marks);
+  CountCall(run, run.lineFreeOfMarkByte ? MarksOfField(run, run.appendedField)
+                                        : FindPlanMarks(run.lineBuffer, run.lineLength));
+}
+
+[[gnu::flatten]] bool TakeCommonCall(RatemarkRun& run, const char* line, size_t length, DurableFile& copy) {
+  // A full buffer is written out by the general way.
+  char* room = copy.Room(kCommonLineRoom);
+  if (room == nullptr || !AnnotateCommonLine(run, line, length, room)) return false;
+  copy.Commit(kAnnotatedLength + 2);
+  ShowLine(run, room, kAnnotatedLength);
+  // The line holds no mark byte: its marks are those of its new field.
+  CountCall(run, MarksOfField(run, run.appendedField));
+  return true;
 }

@@ -13,3 +13,8 @@ class DurableFile;
 // line end) the reader has put in the run's line buffer, run.lineLength
 // bytes of it.
 void TakeCall(RatemarkRun& run, DurableFile& copy);
+
+// The same for one of ZQT's common lines where it stands in the read
+// buffer (AccessLogReader::PeekCommonLine), annotated straight into the
+// copy's buffer. False, with nothing done, when it must go the general way.
+bool TakeCommonCall(RatemarkRun& run, const char* line, size_t length, DurableFile& copy);

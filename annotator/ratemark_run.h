@@ -30,6 +30,22 @@ struct MonthTotal {
   }
 };
 
+// Which flat-rate marks a finished line holds.
+struct PlanMarks {
+  bool any;       // "ﾃﾚﾎ", the start of every mark
+  bool plan1800;  // a call of the 1800-yen plan
+  bool plan3600;  // a call of a 3600-yen plan
+};
+
+// The months added to a call's month for the billing month, by its host's
+// carrier and closing day: `upToClosing` for a call on the closing day or
+// before it, `afterClosing` for one after it.
+struct BillingShift {
+  int16_t closingDay;
+  int8_t upToClosing;
+  int8_t afterClosing;
+};
+
 struct RatemarkRun {
   // Set before the first line is read.
   bool showAllLines;
@@ -37,6 +53,9 @@ struct RatemarkRun {
   HostTable hostTable;
   HostMatcher hostMatcher;
   HostRates hostRates;
+  BillingShift billingShifts[kHostCount];
+  // The flat-rate marks each kind of charge field holds (billing.h).
+  PlanMarks fieldMarks[static_cast<size_t>(PriceKind::kComputed) + 1];
   // The names the files go by in this directory: the log and the host
   // table as found whatever their case, the copy in the log's case.
   char hostFileName[16];

@@ -75,15 +75,17 @@ void ShowDateHeader(RatemarkRun& run) {
 
 }  // namespace
 
-void ShowLine(RatemarkRun& run) {
+void ShowLine(RatemarkRun& run, const char* line, size_t length) {
   if (IsShown(run, run.callYear, run.callMonth, run.callDay)) {
     run.headerShown = false;
     char shown[sizeof run.lineBuffer + 1];
-    const size_t length = run.lineLength < sizeof run.lineBuffer ? run.lineLength : sizeof run.lineBuffer;
-    std::memcpy(shown, run.lineBuffer, length);
+    if (length > sizeof run.lineBuffer) length = sizeof run.lineBuffer;
+    std::memcpy(shown, line, length);
     shown[length] = '\n';
     Print(std::string_view(shown, length + 1));
   } else {
     ShowDateHeader(run);
   }
 }
+
+void ShowLine(RatemarkRun& run) { ShowLine(run, run.lineBuffer, run.lineLength); }

@@ -6,3 +6,6 @@
 
 // Shows the line in the run's line buffer, or only its call's date header.
 void ShowLine(RatemarkRun& run);
+// The same for the finished line at `line`, `length` bytes (at most those
+// of the line buffer).
+void ShowLine(RatemarkRun& run, const char* line, size_t length);
