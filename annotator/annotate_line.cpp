@@ -311,7 +311,7 @@ bool AnnotateCommonLine(RatemarkRun& run, const char* line, size_t length, char*
     run.keptDateBytes = dateBytes;
     run.dateBytesKept = true;
   }
-  run.hostIndex = run.hostMatcher.MatchInRoom(line, length);
+  run.hostIndex = run.hostMatcher.MatchInRoom(line, length, kCommonLineReadable);
   run.callDuration = time[0] * 3600 + time[1] * 60 + time[2];
   run.callRate = 0;
   run.appendedField = PriceKind::kNone;

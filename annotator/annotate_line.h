@@ -12,11 +12,12 @@ void AnnotateLine(RatemarkRun& run);
 
 // The annotated line is this long for each of ZQT's common lines.
 inline constexpr size_t kAnnotatedLength = 68;
-// The room AnnotateCommonLine writes in.
+// The room AnnotateCommonLine writes in, and the bytes it may read.
 inline constexpr size_t kCommonLineRoom = 80;
+inline constexpr size_t kCommonLineReadable = kLineLimit + 3;
 
 // The same for one of ZQT's common lines (AccessLogReader::PeekCommonLine)
-// standing in the read buffer, all its room readable: writes the annotated
+// standing in the read buffer, kCommonLineReadable bytes there: writes the annotated
 // line and its CR LF at `out` (kCommonLineRoom bytes there may be written)
 // instead of in the line buffer, which is left alone. False, with nothing of
 // the run changed, when a field holds other than digits: AnnotateLine then

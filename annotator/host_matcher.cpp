@@ -358,7 +358,7 @@ int16_t HostMatcher::WalkFromStarts(const unsigned char* bytes, size_t length, u
   return best;
 }
 
-int16_t HostMatcher::MatchInRoom(const char* line, size_t length) const {
+int16_t HostMatcher::MatchInRoom(const char* line, size_t length, size_t readable) const {
   if (roomSplats_ == 0 || length > kRoomLength) return Match(line, length);
   const auto* bytes = reinterpret_cast<const unsigned char*>(line);
   uint64_t starts[2];
@@ -369,7 +369,7 @@ int16_t HostMatcher::MatchInRoom(const char* line, size_t length) const {
   } else {
     StartsInRoom<kMostComparedFirstBytes>(bytes, length, splats_, starts);
   }
-  if (wholeNames_.Usable()) return wholeNames_.MatchAtStarts(bytes, length, starts, lowestIndex_[kRoot]);
+  if (wholeNames_.Usable()) return wholeNames_.MatchAtStarts(bytes, length, readable, starts, lowestIndex_[kRoot]);
   size_t walked = 0;
   const int16_t best = WalkFromStarts(bytes, length, starts[0], 0, walked, lowestIndex_[kRoot]);
   return best == 0 ? 0 : WalkFromStarts(bytes, length, starts[1], 64, walked, best);

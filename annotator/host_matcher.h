@@ -40,7 +40,9 @@ class HostMatcher {
   // bytes at `line` readable (a run's line buffer): each block of the room
   // is compared at once, without a branch, the bytes past the line aside.
   static constexpr size_t kRoomLength = 80;
-  int16_t MatchInRoom(const char* line, size_t length) const;
+  // `readable` bytes at `line` may be read, at least kRoomLength (more
+  // spare the look-ups' care near the end).
+  int16_t MatchInRoom(const char* line, size_t length, size_t readable = kRoomLength) const;
   // Whether MatchInRoom looks the names up whole (host_name_lookup.h)
   // rather than walking the automaton.
   bool LooksUpWholeNames() const { return roomSplats_ != 0 && wholeNames_.Usable(); }

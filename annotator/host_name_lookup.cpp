@@ -5,53 +5,63 @@
 
 namespace {
 
-// The two words that key the `count` bytes at `at`, at most kLongestName
-// of them and all within the line: the first eight bytes and the last
-// eight, which between them hold every byte of a name of that length; or a
-// shorter name's bytes in the low end of one word and its length in the
-// other. All kRoomLength bytes at `bytes` are readable.
-void KeyAt(const unsigned char* bytes, size_t at, size_t count, uint64_t& head, uint64_t& tail) {
-  constexpr size_t kWord = sizeof head;
-  if (count > kWord) {
-    std::memcpy(&head, bytes + at, kWord);
-    std::memcpy(&tail, bytes + at + count - kWord, kWord);
-    return;
-  }
-  tail = count;
-  if (at + kWord <= HostNameLookup::kRoomLength) {
-    std::memcpy(&head, bytes + at, kWord);
-    if (count < kWord) head &= (uint64_t{1} << (8 * count)) - 1;
-  } else {
-    // Near the room's end: the word that ends with the name, shifted down.
-    std::memcpy(&head, bytes + at + count - kWord, kWord);
-    head >>= 8 * (kWord - count);
-  }
+constexpr size_t kWord = sizeof(uint64_t);
+
+// Of a name's sixteen bytes, zero-padded, those that belong to a name of
+// `length` bytes: in the low word and in the high word.
+constexpr uint64_t LowMask(size_t length) {
+  return length >= kWord ? ~uint64_t{0} : (uint64_t{1} << (8 * length)) - 1;
+}
+constexpr uint64_t HighMask(size_t length) {
+  return length <= kWord ? 0 : length >= 2 * kWord ? ~uint64_t{0} : (uint64_t{1} << (8 * (length - kWord))) - 1;
 }
 
 }  // namespace
 
-size_t HostNameLookup::SlotOf(uint64_t head, uint64_t tail) {
-  const uint64_t mixed = (head ^ std::rotl(tail, 29)) * 0x9E3779B97F4A7C15u;
+// The key of the `count` bytes at `at`: their sixteen bytes zero-padded,
+// as two words. Sixteen bytes at `at` are read when `readable` allows it,
+// the bytes past the name masked off; otherwise the name alone.
+HostNameLookup::Key HostNameLookup::KeyAt(const unsigned char* bytes, size_t at, size_t count, size_t readable) {
+  Key key;
+  if (at + 2 * kWord <= readable) {
+    std::memcpy(&key.low, bytes + at, kWord);
+    std::memcpy(&key.high, bytes + at + kWord, kWord);
+  } else {
+    unsigned char padded[2 * kWord] = {};
+    std::memcpy(padded, bytes + at, count);
+    std::memcpy(&key.low, padded, kWord);
+    std::memcpy(&key.high, padded + kWord, kWord);
+  }
+  key.low &= LowMask(count);
+  key.high &= HighMask(count);
+  return key;
+}
+
+size_t HostNameLookup::SlotOf(Key key) {
+  const uint64_t mixed = (key.low ^ std::rotl(key.high, 29)) * 0x9E3779B97F4A7C15u;
   return static_cast<size_t>(mixed >> 56) & (kSlots - 1);
 }
 
-void HostNameLookup::Insert(uint64_t head, uint64_t tail, size_t length, int16_t index) {
-  for (size_t s = SlotOf(head, tail);; s = (s + 1) & (kSlots - 1)) {
+// A name holds no zero byte, so two names of different lengths never
+// share a key, and a key of the line's bytes that holds a zero byte within
+// its length is at most that of a shorter name, which then does stand there.
+void HostNameLookup::Insert(Key key, int16_t index) {
+  for (size_t s = SlotOf(key);; s = (s + 1) & (kSlots - 1)) {
     Slot& slot = slots_[s];
-    if (slot.head == 0) {
-      slot = {head, tail, index, static_cast<uint8_t>(length)};
+    if (slot.key.low == 0) {
+      slot = {key, index};
       return;
     }
     // Names come in index order: of equal names the first keeps its place.
-    if (slot.head == head && slot.tail == tail && slot.length == length) return;
+    if (slot.key.low == key.low && slot.key.high == key.high) return;
   }
 }
 
-int16_t HostNameLookup::Find(uint64_t head, uint64_t tail, size_t length) const {
-  for (size_t s = SlotOf(head, tail);; s = (s + 1) & (kSlots - 1)) {
+int16_t HostNameLookup::Find(Key key) const {
+  for (size_t s = SlotOf(key);; s = (s + 1) & (kSlots - 1)) {
     const Slot& slot = slots_[s];
-    if (slot.head == head && slot.tail == tail && slot.length == length) return slot.index;
-    if (slot.head == 0) return kNoHost;
+    if (slot.key.low == key.low && slot.key.high == key.high) return slot.index;
+    if (slot.key.low == 0) return kNoHost;
   }
 }
 
@@ -67,40 +77,33 @@ void HostNameLookup::Build(const HostTable& table) {
     const size_t length = strnlen(entry.centerName, sizeof entry.centerName - 1);
     if (length == 0) break;  // matches every line: no later entry can win
     if (length > kLongestName) return;
-    unsigned char room[kRoomLength] = {};
-    std::memcpy(room, entry.centerName, length);
-    uint32_t& lengths = lengthsOf_[room[0]];
+    const auto* name = reinterpret_cast<const unsigned char*>(entry.centerName);
+    uint32_t& lengths = lengthsOf_[name[0]];
     lengths |= uint32_t{1} << length;
     if (std::popcount(lengths) > kMostLengthsAByte) return;
-    uint64_t head, tail;
-    KeyAt(room, 0, length, head, tail);
-    Insert(head, tail, length, i);
+    Insert(KeyAt(name, 0, length, length), i);
   }
   usable_ = true;
 }
 
-int16_t HostNameLookup::MatchAt(const unsigned char* bytes, size_t at, size_t length, int16_t best) const {
+int16_t HostNameLookup::MatchAt(const unsigned char* bytes, size_t at, size_t length, size_t readable,
+                                int16_t best) const {
   uint32_t lengths = lengthsOf_[bytes[at]];
   // Only names that end within the line.
   const size_t left = length - at;
   if (left < kLongestName) lengths &= (uint32_t{2} << left) - 1;
   for (; lengths != 0; lengths &= lengths - 1) {
-    const size_t count = static_cast<size_t>(std::countr_zero(lengths));
-    uint64_t head, tail;
-    KeyAt(bytes, at, count, head, tail);
-    const int16_t found = Find(head, tail, count);
-    if (found < best) best = found;
+    const int16_t found = Find(KeyAt(bytes, at, static_cast<size_t>(std::countr_zero(lengths)), readable));
+    best = found < best ? found : best;
   }
   return best;
 }
 
-int16_t HostNameLookup::MatchAtStarts(const unsigned char* bytes, size_t length, const uint64_t (&starts)[2],
-                                      int16_t best) const {
-  for (size_t word = 0; word < 2; ++word) {
-    for (uint64_t bits = starts[word]; bits != 0; bits &= bits - 1) {
-      best = MatchAt(bytes, 64 * word + static_cast<size_t>(std::countr_zero(bits)), length, best);
-      if (best == 0) return 0;  // nothing comes before entry 0
-    }
-  }
+int16_t HostNameLookup::MatchAtStarts(const unsigned char* bytes, size_t length, size_t readable,
+                                      const uint64_t (&starts)[2], int16_t best) const {
+  for (uint64_t bits = starts[0]; bits != 0; bits &= bits - 1)
+    best = MatchAt(bytes, static_cast<size_t>(std::countr_zero(bits)), length, readable, best);
+  for (uint64_t bits = starts[1]; bits != 0; bits &= bits - 1)
+    best = MatchAt(bytes, 64 + static_cast<size_t>(std::countr_zero(bits)), length, readable, best);
   return best;
 }

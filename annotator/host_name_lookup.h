@@ -27,24 +27,29 @@ class HostNameLookup {
   bool Usable() const { return usable_; }
 
   // The lowest of `best` and the index of every name found at a place whose
-  // bit is set in `starts` (bit k of word w: byte 64 w + k). All
-  // kRoomLength bytes at `bytes` are readable; the line is `length` long.
-  int16_t MatchAtStarts(const unsigned char* bytes, size_t length, const uint64_t (&starts)[2],
+  // bit is set in `starts` (bit k of word w: byte 64 w + k). The line is
+  // `length` long, and `readable` bytes at `bytes` may be read, at least
+  // kRoomLength.
+  int16_t MatchAtStarts(const unsigned char* bytes, size_t length, size_t readable, const uint64_t (&starts)[2],
                         int16_t best) const;
 
  private:
+  // A name's bytes, zero-padded to sixteen.
+  struct Key {
+    uint64_t low;  // 0 in no name: a name's first byte is never 0
+    uint64_t high;
+  };
   struct Slot {
-    uint64_t head;  // 0: an empty slot (a name's first byte is never 0)
-    uint64_t tail;
+    Key key;        // low 0: an empty slot
     int16_t index;  // the lowest entry of this name
-    uint8_t length;  // names of 15 and 16 bytes may share both words
   };
   static constexpr size_t kSlots = 256;  // a power of two, over twice the names
 
-  static size_t SlotOf(uint64_t head, uint64_t tail);
-  void Insert(uint64_t head, uint64_t tail, size_t length, int16_t index);
-  int16_t Find(uint64_t head, uint64_t tail, size_t length) const;
-  int16_t MatchAt(const unsigned char* bytes, size_t at, size_t length, int16_t best) const;
+  static Key KeyAt(const unsigned char* bytes, size_t at, size_t count, size_t readable);
+  static size_t SlotOf(Key key);
+  void Insert(Key key, int16_t index);
+  int16_t Find(Key key) const;
+  int16_t MatchAt(const unsigned char* bytes, size_t at, size_t length, size_t readable, int16_t best) const;
 
   bool usable_ = false;
   // Bit n: some name of n bytes begins with the byte.

@@ -51,7 +51,7 @@ void TakeCall(RatemarkRun& run, DurableFile& copy) {
                                         : FindPlanMarks(run.lineBuffer, run.lineLength));
 }
 
-[[gnu::flatten]] bool TakeCommonCall(RatemarkRun& run, const char* line, size_t length, DurableFile& copy) {
+bool TakeCommonCall(RatemarkRun& run, const char* line, size_t length, DurableFile& copy) {
   // A full buffer is written out by the general way.
   char* room = copy.Room(kCommonLineRoom);
   if (room == nullptr || !AnnotateCommonLine(run, line, length, room)) return false;

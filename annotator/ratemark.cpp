@@ -150,7 +150,7 @@ Next Step(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
 // The log as far as it is found, and not waiting for more: what comes
 // later is carried over after the rename (annotator/appended_calls.h).
 // Finish when all went well, else Stop.
-Next CopyWholeLog(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
+[[gnu::flatten]] Next CopyWholeLog(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
   for (;;) {
     switch (const Next next = Step(run, log, copy)) {
       case Next::ReadOn:
