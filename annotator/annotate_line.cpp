@@ -322,7 +322,7 @@ bool AnnotateCommonLine(RatemarkRun& run, const char* line, size_t length, char*
   }
   WriteNormalForm(form, line, out);
   const int16_t callHour = static_cast<int16_t>((hour[0] - '0') * 10 + (hour[1] - '0'));
-  const CallPrice price = run.hostRates.SelectPrice(run.hostIndex, callHour, run.callYear, run.callMonth, run.callDay);
+  const CallPrice& price = run.hostRates.SelectPrice(run.hostIndex, callHour, run.callYear, run.callMonth, run.callDay);
   run.callRate = price.rate;
   run.callCharge = 0;
   run.appendedField = price.kind;

@@ -70,8 +70,9 @@ bool HostRates::HolidayOfMonthBits(int16_t year, int16_t month, int16_t day) {
   return (days >> day & 1) != 0;
 }
 
-CallPrice HostRates::SelectPrice(int16_t hostIndex, int16_t hour, int16_t year, int16_t month, int16_t day) {
-  constexpr CallPrice kNoPrice = {kNoRate, 0, 0, 0, PriceKind::kNone};
+const CallPrice& HostRates::SelectPrice(int16_t hostIndex, int16_t hour, int16_t year, int16_t month,
+                                        int16_t day) {
+  static constexpr CallPrice kNoPrice = {kNoRate, 0, 0, 0, PriceKind::kNone};
   if (hostIndex < 0 || hostIndex >= kHostCount) return kNoPrice;
   const Host& host = hosts_[hostIndex];
   if (!host.hasCode) return kNoPrice;

@@ -40,7 +40,7 @@ class HostRates {
   float Select(int16_t hostIndex, int16_t hour, int16_t year, int16_t month, int16_t day) {
     return SelectPrice(hostIndex, hour, year, month, day).rate;
   }
-  CallPrice SelectPrice(int16_t hostIndex, int16_t hour, int16_t year, int16_t month, int16_t day);
+  const CallPrice& SelectPrice(int16_t hostIndex, int16_t hour, int16_t year, int16_t month, int16_t day);
 
   // IsNttCarrier of entry hostIndex, 0 to 99.
   bool IsNtt(int16_t hostIndex) const { return hosts_[hostIndex].ntt; }
