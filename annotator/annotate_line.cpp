@@ -99,6 +99,7 @@ void ReadCallDateByField(Call& run) {
 template <class Call>
 void ReadCallDate(Call& run) {
   constexpr size_t kDateLength = 8;
+  run.dateRepeated = false;
   if (run.lineLength < kDateColumn + kDateLength) {
     run.dateBytesKept = false;
     ReadCallDateByField(run);
@@ -106,7 +107,8 @@ void ReadCallDate(Call& run) {
   }
   uint64_t bytes;
   std::memcpy(&bytes, run.lineBuffer + kDateColumn, sizeof bytes);
-  if (run.dateBytesKept && bytes == run.keptDateBytes) return;
+  run.dateRepeated = run.dateBytesKept && bytes == run.keptDateBytes;
+  if (run.dateRepeated) return;
   uint32_t date[3];
   if (ThreePairs(run.lineBuffer + kDateColumn, date)) {
     run.callYear = FullYear(static_cast<int32_t>(date[0]));
@@ -304,6 +306,7 @@ bool AnnotateCommonLine(RatemarkRun& run, const char* line, size_t length, char*
   const char* hour = line + kHourColumn;
   if (form != CommonForm::kPriced && !(IsDigit(hour[0]) && IsDigit(hour[1]))) return false;
 
+  run.dateRepeated = sameDate;
   if (!sameDate) {
     run.callYear = FullYear(static_cast<int32_t>(date[0]));
     run.callMonth = static_cast<int16_t>(date[1]);

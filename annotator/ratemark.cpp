@@ -265,6 +265,8 @@ int RunRatemark(RatemarkRun& run, int argc, char** argv, const FixedToday* today
   run.showAllLines = argc > 1 && std::strcmp(argv[1], "1") == 0;
   run.grandTotal = 0;
   run.headerDeferred = false;
+  run.headerRepeated = false;
+  run.dateRepeated = false;
   ClearMonthTotals(run);
   if (!FindName(kHostFile, run.hostFileName)) return ShowFailure(Texts().hostDatUnreadable);
   if (FileResult loaded = LoadHostTable(run); !loaded.Ok())

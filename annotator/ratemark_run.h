@@ -77,6 +77,7 @@ struct RatemarkRun {
   // The date's eight bytes that gave them, if kept (annotate_line.cpp).
   uint64_t keptDateBytes;
   bool dateBytesKept;
+  bool dateRepeated;  // the line's date bytes are the last line's
   int16_t hostIndex;
   uint32_t callDuration;
   float callRate;
@@ -90,6 +91,8 @@ struct RatemarkRun {
   int16_t headerYear, headerMonth, headerDay;
   // The header's writing is put off and not yet done (show_line.cpp).
   bool headerDeferred;
+  // The last line's showing found its date's header the last thing shown.
+  bool headerRepeated;
   // Off a terminal that holds the screen no frame is due until the end
   // (false when not known).
   bool framesNeverDue;

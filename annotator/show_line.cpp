@@ -50,9 +50,11 @@ bool HasUsualHeaderWidth(int16_t year, int16_t month, int16_t day) {
 void ShowDateHeader(RatemarkRun& run) {
   if (run.headerShown && run.headerYear == run.callYear && run.headerMonth == run.callMonth &&
       run.headerDay == run.callDay) {
+    run.headerRepeated = true;
     if (!run.framesNeverDue) ShowDueFrame();  // a header put off stays put off only until a frame is due
     return;
   }
+  run.headerRepeated = false;
   const bool usualWidth = HasUsualHeaderWidth(run.callYear, run.callMonth, run.callDay);
   const bool now = !usualWidth || (run.headerShown && !run.headerUsualWidth);
   // Written at once, it is preceded by any header still deferred.
@@ -76,8 +78,15 @@ void ShowDateHeader(RatemarkRun& run) {
 }  // namespace
 
 void ShowLine(RatemarkRun& run, const char* line, size_t length) {
+  // A line of the last line's date, which showed its header again, does
+  // the same.
+  if (run.dateRepeated && run.headerRepeated) {
+    if (!run.framesNeverDue) ShowDueFrame();
+    return;
+  }
   if (IsShown(run, run.callYear, run.callMonth, run.callDay)) {
     run.headerShown = false;
+    run.headerRepeated = false;
     char shown[sizeof run.lineBuffer + 1];
     if (length > sizeof run.lineBuffer) length = sizeof run.lineBuffer;
     std::memcpy(shown, line, length);
