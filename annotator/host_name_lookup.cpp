@@ -16,6 +16,23 @@ constexpr uint64_t HighMask(size_t length) {
   return length <= kWord ? 0 : length >= 2 * kWord ? ~uint64_t{0} : (uint64_t{1} << (8 * (length - kWord))) - 1;
 }
 
+// Both, for every length a key can have, looked up rather than worked out.
+struct KeyMasks {
+  uint64_t low[HostNameLookup::kLongestName + 1];
+  uint64_t high[HostNameLookup::kLongestName + 1];
+};
+
+constexpr KeyMasks MasksOfEveryLength() {
+  KeyMasks masks{};
+  for (size_t length = 0; length <= HostNameLookup::kLongestName; ++length) {
+    masks.low[length] = LowMask(length);
+    masks.high[length] = HighMask(length);
+  }
+  return masks;
+}
+
+constexpr KeyMasks kKeyMasks = MasksOfEveryLength();
+
 }  // namespace
 
 // The key of the `count` bytes at `at`: their sixteen bytes zero-padded,
@@ -32,8 +49,8 @@ HostNameLookup::Key HostNameLookup::KeyAt(const unsigned char* bytes, size_t at,
     std::memcpy(&key.low, padded, kWord);
     std::memcpy(&key.high, padded + kWord, kWord);
   }
-  key.low &= LowMask(count);
-  key.high &= HighMask(count);
+  key.low &= kKeyMasks.low[count];
+  key.high &= kKeyMasks.high[count];
   return key;
 }
 
