@@ -176,18 +176,40 @@ void AppendField(Call& run, std::string_view field) {
   run.lineLength += field.size();
 }
 
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// A charge of at most four digits, as most are: four blanks, then its
+// digits right-aligned in one word, the leading zeros made blanks.
+void WriteShortChargeField(char* field, uint32_t charge) {
+  uint16_t high, low;
+  std::memcpy(&high, kPairs + 2 * (charge / 100), 2);
+  std::memcpy(&low, kPairs + 2 * (charge % 100), 2);
+  const uint32_t digits = high | uint32_t{low} << 16;
+  // The digits' values, the first in the lowest byte: its zero bytes up to
+  // the first other one are the leading zeros, the last digit kept.
+  const uint32_t values = digits ^ 0x30303030u;
+  const int zeros = values == 0 ? 3 : std::countr_zero(values) / 8;
+  const uint32_t blanks = (uint32_t{1} << (8 * zeros)) - 1;
+  const uint64_t text = 0x20202020u | uint64_t{(digits & ~blanks) | (0x20202020u & blanks)} << 32;
+  std::memcpy(field, &text, sizeof text);
+  field[kFieldLength - 1] = kYenSign;
+}
+
 // The charge right-aligned in eight bytes, then the yen sign. A charge has
 // at most eight digits.
 void WriteChargeField(char* field, int32_t callCharge) {
+  uint32_t charge = static_cast<uint32_t>(callCharge);
+  if (charge < 10000 && std::endian::native == std::endian::little) {
+    WriteShortChargeField(field, charge);
+    return;
+  }
   std::memset(field, ' ', kFieldLength - 1);
   field[kFieldLength - 1] = kYenSign;
-  uint32_t charge = static_cast<uint32_t>(callCharge);
   size_t at = kFieldLength - 1;
   // Two digits a step.
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   while (charge >= 10 && at >= 2) {
     std::memcpy(field + at - 2, kPairs + 2 * (charge % 100), 2);
     at -= 2;
