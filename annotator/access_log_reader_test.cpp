@@ -86,6 +86,54 @@ class AccessLogReaderTest : public ::testing::Test {
   std::string dir = scratch.Path(), log, copyPath;
 };
 
+// Only ZQT's two lengths, ended by CR LF, with the lookahead read and no
+// Ctrl-Z in it nor the noted byte in the text, are offered where they
+// stand; every other line is left to NextLine, the log where it was.
+TEST_F(AccessLogReaderTest, OnlyACommonLineIsOfferedWhereItStands) {
+  const std::string a67(67, 'A'), a68(68, 'A');
+  const std::string rest = std::string(70, 'R') + "\r\n";
+  const struct {
+    std::string line;
+    size_t length;  // 0: not offered
+    std::string after;
+  } cases[] = {
+      {a67 + "\r\n", 67, rest},
+      {a68 + "\r\n", 68, rest},
+      {a68 + "\n", 0, rest},                      // a lone LF
+      {a67 + "\n", 0, rest},
+      {std::string(66, 'A') + "\r\n", 0, rest},   // other lengths
+      {std::string(69, 'A') + "\r\n", 0, rest},
+      {"A\n" + std::string(65, 'A') + "\r\n", 0, rest},  // a line end before
+      {std::string(30, 'A') + "\xC3" + std::string(37, 'A') + "\r\n", 0, rest},  // the noted byte
+      {std::string(66, 'A') + "\xC3" + "A\r\n", 0, rest},
+      {a68 + "\r\n", 0, "\x1A" + rest},            // a Ctrl-Z within the lookahead
+      {a68 + "\r\n", 0, "R\r\n"},                 // the lookahead not there
+  };
+  for (const auto& c : cases) {
+    unlink(log.c_str());
+    Append("first\r\n" + c.line + c.after);
+    AccessLogReader reader;
+    ASSERT_TRUE(reader.Open(log.c_str()).Ok());
+    reader.NoteByte('\xC3');
+    char text[80];
+    size_t length = 0;
+    ASSERT_EQ(reader.NextLine(text, length), Status::Line);  // fills the buffer
+    size_t offered = 0;
+    const char* at = reader.PeekCommonLine(offered);
+    if (c.length == 0) {
+      EXPECT_EQ(at, nullptr) << c.line;
+      ASSERT_EQ(reader.NextLine(text, length), Status::Line) << c.line;
+    } else {
+      ASSERT_NE(at, nullptr) << c.line;
+      EXPECT_EQ(offered, c.length);
+      EXPECT_EQ(std::string(at, offered), c.line.substr(0, c.length));
+      reader.PassCommonLine(offered);
+      ASSERT_EQ(reader.NextLine(text, length), Status::Line);
+      EXPECT_EQ(std::string(text, length), rest.substr(0, rest.size() - 2));
+    }
+  }
+}
+
 // What is appended after the end goes over as it is, a whole line at a
 // time: a line still being written waits for a later look.
 // The noted byte counts only within a line's text: not in its line end,

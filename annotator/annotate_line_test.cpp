@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <tuple>
+
 #include "annotator/run_fixture.h"
 
 namespace {
@@ -127,3 +130,64 @@ TEST_F(AnnotateLineTest, TwoDigitYearsBelowEightyAreThisCentury) {
 }
 
 }  // namespace
+
+// A common line standing in a read buffer is annotated as AnnotateLine
+// annotates it in the line buffer; one with other than digits in a field
+// it reads is refused, with nothing of the run changed.
+TEST(AnnotateCommonLine, GivesAnnotateLinesLineAndCallOrRefuses) {
+  const std::string when = "90/05/12 13:10:05", duration = "01:15:30";
+  const std::string normal = Normal("PC-VAN", when, duration);
+  const struct {
+    std::string line;
+    bool taken;
+  } cases[] = {
+      {Raw68("PC-VAN", when, duration), true},
+      {Raw67("ASCII", when, duration), true},
+      {Raw68("ARCNET", "90/05/13 00:10:05", duration), true},
+      {Raw68("日経MIX", "90/05/12 19:10:05", duration), true},
+      {Raw68("NOBODY", when, duration), true},
+      {normal + "     120\\", true},   // priced before
+      {normal + "         ", true},    // nine blanks: priced again
+      {normal + " 12 4   \\", true},
+      {Raw68("NIFTY", "90/05/12 13:10:05", "0a:15:30"), false},
+      {Raw68("NIFTY", "90/5/12  13:10:05", duration), false},
+      {Raw68("NIFTY", "90/05/12 1 :10:05", duration), false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(c.line.size() == 67 || c.line.size() == 68) << c.line;
+    auto common = MakeRun({{"NIFTY", "ＮＴＴ", 180, 0}, {"PC-VAN", "新電電", 0, 45}, {"ASCII", "ＮＴＴ", 1800, 0},
+                           {"日経MIX", "ＮＴＴ", 3601, 0}, {"ARCNET", "ＮＴＴ", 3600, 0}});
+    auto plain = MakeRun({{"NIFTY", "ＮＴＴ", 180, 0}, {"PC-VAN", "新電電", 0, 45}, {"ASCII", "ＮＴＴ", 1800, 0},
+                          {"日経MIX", "ＮＴＴ", 3601, 0}, {"ARCNET", "ＮＴＴ", 3600, 0}});
+    // The read buffer: the line, its CR LF and the next line's bytes.
+    char buffer[kCommonLineReadable] = {};
+    std::memset(buffer, 'N', sizeof buffer);
+    std::memcpy(buffer, c.line.data(), c.line.size());
+    std::memcpy(buffer + c.line.size(), "\r\n", 2);
+    char out[kCommonLineRoom];
+    std::memset(out, '?', sizeof out);
+    // What annotating a line sets.
+    auto call = [](const RatemarkRun& run) {
+      return std::make_tuple(run.callYear, run.callMonth, run.callDay, run.keptDateBytes, run.dateBytesKept,
+                             run.dateRepeated, run.hostIndex, run.callDuration, run.callRate, run.callCharge,
+                             run.appendedField);
+    };
+    const auto before = call(*common);
+    ASSERT_EQ(AnnotateCommonLine(*common, buffer, c.line.size(), out), c.taken) << c.line;
+    if (!c.taken) {
+      EXPECT_TRUE(call(*common) == before) << c.line;
+      continue;
+    }
+    SetLine(*plain, c.line);
+    AnnotateLine(*plain);
+    EXPECT_EQ(std::string(out, kAnnotatedLength + 2), Line(*plain) + "\r\n") << c.line;
+    EXPECT_EQ(common->callYear, plain->callYear);
+    EXPECT_EQ(common->callMonth, plain->callMonth);
+    EXPECT_EQ(common->callDay, plain->callDay);
+    EXPECT_EQ(common->hostIndex, plain->hostIndex) << c.line;
+    EXPECT_EQ(common->callDuration, plain->callDuration);
+    EXPECT_EQ(common->callRate, plain->callRate) << c.line;
+    EXPECT_EQ(common->callCharge, plain->callCharge) << c.line;
+    EXPECT_EQ(common->appendedField, plain->appendedField) << c.line;
+  }
+}
