@@ -26,6 +26,10 @@ class DurableFile;
 
 class AccessLogReader {
  public:
+  // A line of 79 text bytes and its CR LF is 81 raw bytes; one more
+  // decides. This many bytes at a common line may be read.
+  static constexpr size_t kLineLookahead = kLineLimit + 3;
+
   // What a read gives. What to do next (end the run on a signal, attend
   // to a stop) is the caller's to decide.
   enum class Status {
@@ -125,8 +129,6 @@ class AccessLogReader {
   FileResult FillAtLeast(size_t count, InputFile::Wait wait);
   size_t FindLineEnd(size_t from, size_t to) const;
 
-  // A line of 79 text bytes and its CR LF is 81 raw bytes; one more decides.
-  static constexpr size_t kLineLookahead = kLineLimit + 3;
   static constexpr size_t kCommonShorter = 67;  // the shorter of ZQT's two lengths
   static constexpr size_t kBufferSize = 64 * 1024;
   static constexpr size_t kDropCacheStretch = 4 * 1024 * 1024;

@@ -14,7 +14,7 @@ void AnnotateLine(RatemarkRun& run);
 inline constexpr size_t kAnnotatedLength = 68;
 // The room AnnotateCommonLine writes in, and the bytes it may read.
 inline constexpr size_t kCommonLineRoom = 80;
-inline constexpr size_t kCommonLineReadable = kLineLimit + 3;
+inline constexpr size_t kCommonLineReadable = kLineLimit + 3;  // the reader's lookahead
 
 // The same for one of ZQT's common lines (AccessLogReader::PeekCommonLine)
 // standing in the read buffer, kCommonLineReadable bytes there: writes the annotated

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "annotator/access_log_reader.h"
 #include "annotator/annotate_line.h"
 #include "annotator/billing.h"
 #include "annotator/byte_blocks.h"
@@ -52,6 +53,7 @@ void TakeCall(RatemarkRun& run, DurableFile& copy) {
 }
 
 bool TakeCommonCall(RatemarkRun& run, const char* line, size_t length, DurableFile& copy) {
+  static_assert(kCommonLineReadable <= AccessLogReader::kLineLookahead);
   // A full buffer is written out by the general way.
   char* room = copy.Room(kCommonLineRoom);
   if (room == nullptr || !AnnotateCommonLine(run, line, length, room)) return false;
