@@ -346,6 +346,50 @@ void StartsInRoom(const unsigned char* bytes, size_t length, const Splats* splat
 
 }  // namespace
 
+namespace {
+
+// A bit for each byte of the `blocks` blocks at `bytes`, at most four, that
+// is one of the first `count` splats, the first byte's lowest.
+template <size_t count, size_t blocks>
+uint64_t StartsInBlocks(const unsigned char* bytes, const Splats* splats) {
+  constexpr size_t kSize = sizeof(Block);
+  static_assert(blocks * kSize <= 64);
+  Block wanted[count];
+#pragma GCC unroll 8
+  for (size_t k = 0; k < count; ++k) std::memcpy(&wanted[k], splats[k], kSize);
+  uint64_t bits = 0;
+#pragma GCC unroll 4
+  for (size_t block = 0; block < blocks; ++block) {
+    Block bytesThere;
+    std::memcpy(&bytesThere, bytes + block * kSize, kSize);
+    BlockMask hits = bytesThere == wanted[0];
+#pragma GCC unroll 8
+    for (size_t k = 1; k < count; ++k) hits |= bytesThere == wanted[k];
+    bits |= uint64_t{byte_blocks::HitBits(hits)} << (block * kSize);
+  }
+  return bits;
+}
+
+}  // namespace
+
+// Only the places where a name fits before the line's end are looked at;
+// for a line of a log's length that leaves the room's first 64 bytes, each
+// with sixteen bytes readable from it.
+template <size_t count>
+int16_t HostMatcher::LookUpInRoom(const unsigned char* bytes, size_t length, size_t readable) const {
+  static_assert(kRoomLength >= 64 + kBlockSize && kRoomLength <= 128);
+  const int16_t best = lowestIndex_[kRoot];
+  const size_t shortest = wholeNames_.ShortestName();
+  if (length < shortest) return best;
+  const size_t places = length + 1 - shortest;
+  uint64_t first = StartsInBlocks<count, 4>(bytes, splats_);
+  if (places < 64) first &= (uint64_t{1} << places) - 1;
+  const int16_t found = wholeNames_.MatchAtStarts<true>(bytes, length, readable, first, 0, best);
+  if (places <= 64) return found;
+  const uint64_t rest = StartsInBlocks<count, 1>(bytes + 64, splats_) & ((uint64_t{1} << (places - 64)) - 1);
+  return wholeNames_.MatchAtStarts<false>(bytes, length, readable, rest, 64, found);
+}
+
 int16_t HostMatcher::WalkFromStarts(const unsigned char* bytes, size_t length, uint64_t starts, size_t base,
                                     size_t& walked, int16_t best) const {
   if (walked >= base + 64) return best;
@@ -361,6 +405,11 @@ int16_t HostMatcher::WalkFromStarts(const unsigned char* bytes, size_t length, u
 int16_t HostMatcher::MatchInRoom(const char* line, size_t length, size_t readable) const {
   if (roomSplats_ == 0 || length > kRoomLength) return Match(line, length);
   const auto* bytes = reinterpret_cast<const unsigned char*>(line);
+  if (wholeNames_.Usable()) {
+    return roomSplats_ == 2   ? LookUpInRoom<2>(bytes, length, readable)
+           : roomSplats_ == 4 ? LookUpInRoom<4>(bytes, length, readable)
+                              : LookUpInRoom<kMostComparedFirstBytes>(bytes, length, readable);
+  }
   uint64_t starts[2];
   if (roomSplats_ == 2) {
     StartsInRoom<2>(bytes, length, splats_, starts);
@@ -369,7 +418,6 @@ int16_t HostMatcher::MatchInRoom(const char* line, size_t length, size_t readabl
   } else {
     StartsInRoom<kMostComparedFirstBytes>(bytes, length, splats_, starts);
   }
-  if (wholeNames_.Usable()) return wholeNames_.MatchAtStarts(bytes, length, readable, starts, lowestIndex_[kRoot]);
   size_t walked = 0;
   const int16_t best = WalkFromStarts(bytes, length, starts[0], 0, walked, lowestIndex_[kRoot]);
   return best == 0 ? 0 : WalkFromStarts(bytes, length, starts[1], 64, walked, best);

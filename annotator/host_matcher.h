@@ -66,6 +66,10 @@ class HostMatcher {
   // that an earlier walk, which ended at `walked`, has not passed.
   int16_t WalkFromStarts(const unsigned char* bytes, size_t length, uint64_t starts, size_t base, size_t& walked,
                          int16_t best) const;
+  // A line in the room of a table whose names are looked up whole, with
+  // `count` splats.
+  template <size_t count>
+  int16_t LookUpInRoom(const unsigned char* bytes, size_t length, size_t readable) const;
   bool AnyOfEightStartsName(const unsigned char* eight) const {
     return firstBytes_[eight[0]] | firstBytes_[eight[1]] | firstBytes_[eight[2]] |
            firstBytes_[eight[3]] | firstBytes_[eight[4]] | firstBytes_[eight[5]] |

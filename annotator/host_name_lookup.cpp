@@ -36,11 +36,11 @@ constexpr KeyMasks kKeyMasks = MasksOfEveryLength();
 }  // namespace
 
 // The key of the `count` bytes at `at`: their sixteen bytes zero-padded,
-// as two words. Sixteen bytes at `at` are read when `readable` allows it,
-// the bytes past the name masked off; otherwise the name alone.
-HostNameLookup::Key HostNameLookup::KeyAt(const unsigned char* bytes, size_t at, size_t count, size_t readable) {
+// as two words. Sixteen bytes at `at` are read when they may be, the bytes
+// past the name masked off; otherwise the name alone.
+HostNameLookup::Key HostNameLookup::KeyAt(const unsigned char* bytes, size_t at, size_t count, bool sixteenReadable) {
   Key key;
-  if (at + 2 * kWord <= readable) {
+  if (sixteenReadable) {
     std::memcpy(&key.low, bytes + at, kWord);
     std::memcpy(&key.high, bytes + at + kWord, kWord);
   } else {
@@ -54,73 +54,96 @@ HostNameLookup::Key HostNameLookup::KeyAt(const unsigned char* bytes, size_t at,
   return key;
 }
 
-size_t HostNameLookup::SlotOf(Key key) {
-  const uint64_t mixed = (key.low ^ std::rotl(key.high, 29)) * 0x9E3779B97F4A7C15u;
-  return static_cast<size_t>(mixed >> 56) & (kSlots - 1);
+size_t HostNameLookup::SlotOf(Key key) const {
+  const uint64_t mixed = (key.low ^ std::rotl(key.high, 29)) * multiplier_;
+  return static_cast<size_t>(mixed >> (64 - kSlotBits));
 }
 
 // A name holds no zero byte, so two names of different lengths never
 // share a key, and a key of the line's bytes that holds a zero byte within
 // its length is at most that of a shorter name, which then does stand there.
-void HostNameLookup::Insert(Key key, int16_t index) {
-  for (size_t s = SlotOf(key);; s = (s + 1) & (kSlots - 1)) {
-    Slot& slot = slots_[s];
-    if (slot.key.low == 0) {
-      slot = {key, index};
-      return;
-    }
-    // Names come in index order: of equal names the first keeps its place.
-    if (slot.key.low == key.low && slot.key.high == key.high) return;
+bool HostNameLookup::PartsEveryName(uint64_t multiplier) {
+  multiplier_ = multiplier;
+  std::memset(nameIn_, 0, sizeof nameIn_);
+  for (size_t n = 1; n < nameCount_; ++n) {
+    uint8_t& slot = nameIn_[SlotOf(names_[n].key)];
+    if (slot != 0) return false;
+    slot = static_cast<uint8_t>(n);
   }
+  return true;
 }
 
 int16_t HostNameLookup::Find(Key key) const {
-  for (size_t s = SlotOf(key);; s = (s + 1) & (kSlots - 1)) {
-    const Slot& slot = slots_[s];
-    if (slot.key.low == key.low && slot.key.high == key.high) return slot.index;
-    if (slot.key.low == 0) return kNoHost;
-  }
+  const Name& name = names_[nameIn_[SlotOf(key)]];
+  return ((name.key.low ^ key.low) | (name.key.high ^ key.high)) == 0 ? name.index : kNoHost;
 }
 
 void HostNameLookup::Build(const HostTable& table) {
   usable_ = false;
+  shortestName_ = kLongestName;
   std::memset(lengthsOf_, 0, sizeof lengthsOf_);
-  std::memset(static_cast<void*>(slots_), 0, sizeof slots_);
+  std::memset(onlyLength_, 0, sizeof onlyLength_);
+  std::memset(static_cast<void*>(names_), 0, sizeof names_);
+  names_[0].index = kNoHost;
+  nameCount_ = 1;
   // The keys are read as the machine lays out its words.
   if constexpr (std::endian::native != std::endian::little) return;
-  static_assert(kHostCount * 2 < kSlots);
+  static_assert(kHostCount < 256, "a slot names a name by one byte");
   for (int16_t i = 0; i < kHostCount; ++i) {
     const HostEntry& entry = table.entries[i];
     const size_t length = strnlen(entry.centerName, sizeof entry.centerName - 1);
     if (length == 0) break;  // matches every line: no later entry can win
     if (length > kLongestName) return;
+    if (length < shortestName_) shortestName_ = length;
     const auto* name = reinterpret_cast<const unsigned char*>(entry.centerName);
     uint32_t& lengths = lengthsOf_[name[0]];
     lengths |= uint32_t{1} << length;
     if (std::popcount(lengths) > kMostLengthsAByte) return;
-    Insert(KeyAt(name, 0, length, length), i);
+    const Key key = KeyAt(name, 0, length, false);
+    bool seen = false;
+    // Names come in index order: of equal names the first keeps its place.
+    for (size_t n = 1; n < nameCount_ && !seen; ++n) seen = names_[n].key.low == key.low && names_[n].key.high == key.high;
+    if (!seen) names_[nameCount_++] = {key, i};
   }
-  usable_ = true;
+  for (size_t byte = 0; byte < 256; ++byte) {
+    const uint32_t lengths = lengthsOf_[byte];
+    if (std::has_single_bit(lengths)) onlyLength_[byte] = static_cast<uint8_t>(std::countr_zero(lengths));
+  }
+  for (uint64_t tried = 1; tried <= kHashesTried && !usable_; ++tried)
+    usable_ = PartsEveryName((0x9E3779B97F4A7C15u * tried) | 1);
 }
 
-int16_t HostNameLookup::MatchAt(const unsigned char* bytes, size_t at, size_t length, size_t readable,
+int16_t HostNameLookup::MatchAt(const unsigned char* bytes, size_t at, size_t length, bool sixteenReadable,
                                 int16_t best) const {
   uint32_t lengths = lengthsOf_[bytes[at]];
   // Only names that end within the line.
   const size_t left = length - at;
   if (left < kLongestName) lengths &= (uint32_t{2} << left) - 1;
   for (; lengths != 0; lengths &= lengths - 1) {
-    const int16_t found = Find(KeyAt(bytes, at, static_cast<size_t>(std::countr_zero(lengths)), readable));
+    const int16_t found = Find(KeyAt(bytes, at, static_cast<size_t>(std::countr_zero(lengths)), sixteenReadable));
     best = found < best ? found : best;
   }
   return best;
 }
 
-int16_t HostNameLookup::MatchAtStarts(const unsigned char* bytes, size_t length, size_t readable,
-                                      const uint64_t (&starts)[2], int16_t best) const {
-  for (uint64_t bits = starts[0]; bits != 0; bits &= bits - 1)
-    best = MatchAt(bytes, static_cast<size_t>(std::countr_zero(bits)), length, readable, best);
-  for (uint64_t bits = starts[1]; bits != 0; bits &= bits - 1)
-    best = MatchAt(bytes, 64 + static_cast<size_t>(std::countr_zero(bits)), length, readable, best);
+template <bool sixteenReadable>
+int16_t HostNameLookup::MatchAtStarts(const unsigned char* bytes, size_t length, size_t readable, uint64_t starts,
+                                      size_t base, int16_t best) const {
+  for (; starts != 0; starts &= starts - 1) {
+    const size_t at = base + static_cast<size_t>(std::countr_zero(starts));
+    const size_t only = onlyLength_[bytes[at]];
+    if (only == 0) {
+      best = MatchAt(bytes, at, length, sixteenReadable || at + 2 * kWord <= readable, best);
+    } else if (at + only <= length) {
+      // The usual place: its byte begins names of one length only.
+      const int16_t found = Find(KeyAt(bytes, at, only, sixteenReadable || at + 2 * kWord <= readable));
+      best = found < best ? found : best;
+    }
+  }
   return best;
 }
+
+template int16_t HostNameLookup::MatchAtStarts<true>(const unsigned char*, size_t, size_t, uint64_t, size_t,
+                                                     int16_t) const;
+template int16_t HostNameLookup::MatchAtStarts<false>(const unsigned char*, size_t, size_t, uint64_t, size_t,
+                                                      int16_t) const;
