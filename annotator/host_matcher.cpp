@@ -209,6 +209,15 @@ void HostMatcher::Build(const HostTable& table) {
                 : comparedCount_ <= 2                                                 ? 2
                 : comparedCount_ <= 4                                                 ? 4
                                                                                       : kMostComparedFirstBytes;
+  lookUpSplats_ = wholeNames_.Usable() ? roomSplats_ : 0;
+  // Bit k of a word for a place where a name fits: at most a line's length
+  // less the shortest name's.
+  const size_t shortest = wholeNames_.ShortestName();
+  for (size_t length = 0; length <= kRoomLength; ++length) {
+    const size_t places = length + 1 < shortest ? 0 : length + 1 - shortest;
+    placesInFirstWord_[length] = places >= 64 ? ~uint64_t{0} : (uint64_t{1} << places) - 1;
+    placesInSecondWord_[length] = places <= 64 ? 0 : (uint64_t{1} << (places - 64)) - 1;
+  }
 }
 
 // The first byte at or after `from` that starts a name, or `length`.
@@ -348,26 +357,29 @@ void StartsInRoom(const unsigned char* bytes, size_t length, const Splats* splat
 
 namespace {
 
-// A bit for each byte of the `blocks` blocks at `bytes`, at most four, that
-// is one of the first `count` splats, the first byte's lowest.
-template <size_t count, size_t blocks>
-uint64_t StartsInBlocks(const unsigned char* bytes, const Splats* splats) {
+// A bit for each of the 64 bytes at `bytes` that is one of the first
+// `count` splats, the first byte's lowest. A log line's host name stands
+// at its start, so when the later blocks hold none, the first block's bits
+// are all.
+template <size_t count>
+uint64_t StartsInFirstWord(const unsigned char* bytes, const Splats* splats) {
   constexpr size_t kSize = sizeof(Block);
-  static_assert(blocks * kSize <= 64);
   Block wanted[count];
 #pragma GCC unroll 8
   for (size_t k = 0; k < count; ++k) std::memcpy(&wanted[k], splats[k], kSize);
-  uint64_t bits = 0;
+  BlockMask hits[4];
 #pragma GCC unroll 4
-  for (size_t block = 0; block < blocks; ++block) {
+  for (size_t block = 0; block < 4; ++block) {
     Block bytesThere;
     std::memcpy(&bytesThere, bytes + block * kSize, kSize);
-    BlockMask hits = bytesThere == wanted[0];
+    hits[block] = bytesThere == wanted[0];
 #pragma GCC unroll 8
-    for (size_t k = 1; k < count; ++k) hits |= bytesThere == wanted[k];
-    bits |= uint64_t{byte_blocks::HitBits(hits)} << (block * kSize);
+    for (size_t k = 1; k < count; ++k) hits[block] |= bytesThere == wanted[k];
   }
-  return bits;
+  const uint64_t first = byte_blocks::HitBits(hits[0]);
+  if (byte_blocks::HitBits(hits[1] | hits[2] | hits[3]) == 0) return first;
+  return first | uint64_t{byte_blocks::HitBits(hits[1])} << kSize | uint64_t{byte_blocks::HitBits(hits[2])} << 2 * kSize |
+         uint64_t{byte_blocks::HitBits(hits[3])} << 3 * kSize;
 }
 
 }  // namespace
@@ -378,15 +390,10 @@ uint64_t StartsInBlocks(const unsigned char* bytes, const Splats* splats) {
 template <size_t count>
 int16_t HostMatcher::LookUpInRoom(const unsigned char* bytes, size_t length, size_t readable) const {
   static_assert(kRoomLength >= 64 + kBlockSize && kRoomLength <= 128);
-  const int16_t best = lowestIndex_[kRoot];
-  const size_t shortest = wholeNames_.ShortestName();
-  if (length < shortest) return best;
-  const size_t places = length + 1 - shortest;
-  uint64_t first = StartsInBlocks<count, 4>(bytes, splats_);
-  if (places < 64) first &= (uint64_t{1} << places) - 1;
-  const int16_t found = wholeNames_.MatchAtStarts<true>(bytes, length, readable, first, 0, best);
-  if (places <= 64) return found;
-  const uint64_t rest = StartsInBlocks<count, 1>(bytes + 64, splats_) & ((uint64_t{1} << (places - 64)) - 1);
+  const uint64_t first = StartsInFirstWord<count>(bytes, splats_) & placesInFirstWord_[length];
+  const int16_t found = wholeNames_.MatchAtStarts<true>(bytes, length, readable, first, 0, lowestIndex_[kRoot]);
+  if (placesInSecondWord_[length] == 0) return found;
+  const uint64_t rest = HitsIn<count>(bytes + 64, splats_) & placesInSecondWord_[length];
   return wholeNames_.MatchAtStarts<false>(bytes, length, readable, rest, 64, found);
 }
 
@@ -403,13 +410,13 @@ int16_t HostMatcher::WalkFromStarts(const unsigned char* bytes, size_t length, u
 }
 
 int16_t HostMatcher::MatchInRoom(const char* line, size_t length, size_t readable) const {
-  if (roomSplats_ == 0 || length > kRoomLength) return Match(line, length);
   const auto* bytes = reinterpret_cast<const unsigned char*>(line);
-  if (wholeNames_.Usable()) {
-    return roomSplats_ == 2   ? LookUpInRoom<2>(bytes, length, readable)
-           : roomSplats_ == 4 ? LookUpInRoom<4>(bytes, length, readable)
-                              : LookUpInRoom<kMostComparedFirstBytes>(bytes, length, readable);
+  if (length <= kRoomLength) {
+    if (lookUpSplats_ == 2) return LookUpInRoom<2>(bytes, length, readable);
+    if (lookUpSplats_ == 4) return LookUpInRoom<4>(bytes, length, readable);
+    if (lookUpSplats_ == kMostComparedFirstBytes) return LookUpInRoom<kMostComparedFirstBytes>(bytes, length, readable);
   }
+  if (roomSplats_ == 0 || length > kRoomLength) return Match(line, length);
   uint64_t starts[2];
   if (roomSplats_ == 2) {
     StartsInRoom<2>(bytes, length, splats_, starts);

@@ -45,7 +45,7 @@ class HostMatcher {
   int16_t MatchInRoom(const char* line, size_t length, size_t readable = kRoomLength) const;
   // Whether MatchInRoom looks the names up whole (host_name_lookup.h)
   // rather than walking the automaton.
-  bool LooksUpWholeNames() const { return roomSplats_ != 0 && wholeNames_.Usable(); }
+  bool LooksUpWholeNames() const { return lookUpSplats_ != 0; }
 
  private:
   using State = uint16_t;
@@ -85,6 +85,12 @@ class HostMatcher {
   // to Match (not built, too many first bytes, or an empty name first).
   size_t roomSplats_ = 0;
   HostNameLookup wholeNames_;
+  // The same when MatchInRoom looks the names up whole, else 0.
+  size_t lookUpSplats_ = 0;
+  // For a line of each length in the room, the places where a name fits:
+  // bit k of the first word for byte k, of the second for byte 64 + k.
+  uint64_t placesInFirstWord_[kRoomLength + 1] = {};
+  uint64_t placesInSecondWord_[kRoomLength + 1] = {};
 
   // From a state, the trie edges that follow without a branch, up to 8:
   // when the next bytes are theirs, the automaton takes them all at once.

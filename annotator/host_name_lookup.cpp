@@ -55,7 +55,7 @@ HostNameLookup::Key HostNameLookup::KeyAt(const unsigned char* bytes, size_t at,
 }
 
 size_t HostNameLookup::SlotOf(Key key) const {
-  const uint64_t mixed = (key.low ^ std::rotl(key.high, 29)) * multiplier_;
+  const uint64_t mixed = (key.low ^ key.high) * multiplier_;
   return static_cast<size_t>(mixed >> (64 - kSlotBits));
 }
 
@@ -64,18 +64,19 @@ size_t HostNameLookup::SlotOf(Key key) const {
 // its length is at most that of a shorter name, which then does stand there.
 bool HostNameLookup::PartsEveryName(uint64_t multiplier) {
   multiplier_ = multiplier;
-  std::memset(nameIn_, 0, sizeof nameIn_);
-  for (size_t n = 1; n < nameCount_; ++n) {
-    uint8_t& slot = nameIn_[SlotOf(names_[n].key)];
-    if (slot != 0) return false;
-    slot = static_cast<uint8_t>(n);
+  std::memset(entryIn_, kNoHost, sizeof entryIn_);
+  for (size_t n = 0; n < nameCount_; ++n) {
+    const uint8_t entry = firstOfName_[n];
+    uint8_t& slot = entryIn_[SlotOf({keyLows_[entry], keyHighs_[entry]})];
+    if (slot != kNoHost) return false;
+    slot = entry;
   }
   return true;
 }
 
 int16_t HostNameLookup::Find(Key key) const {
-  const Name& name = names_[nameIn_[SlotOf(key)]];
-  return ((name.key.low ^ key.low) | (name.key.high ^ key.high)) == 0 ? name.index : kNoHost;
+  const uint8_t entry = entryIn_[SlotOf(key)];
+  return ((keyLows_[entry] ^ key.low) | (keyHighs_[entry] ^ key.high)) == 0 ? entry : kNoHost;
 }
 
 void HostNameLookup::Build(const HostTable& table) {
@@ -83,12 +84,12 @@ void HostNameLookup::Build(const HostTable& table) {
   shortestName_ = kLongestName;
   std::memset(lengthsOf_, 0, sizeof lengthsOf_);
   std::memset(onlyLength_, 0, sizeof onlyLength_);
-  std::memset(static_cast<void*>(names_), 0, sizeof names_);
-  names_[0].index = kNoHost;
-  nameCount_ = 1;
+  std::memset(keyLows_, 0, sizeof keyLows_);
+  std::memset(keyHighs_, 0, sizeof keyHighs_);
+  nameCount_ = 0;
   // The keys are read as the machine lays out its words.
   if constexpr (std::endian::native != std::endian::little) return;
-  static_assert(kHostCount < 256, "a slot names a name by one byte");
+  static_assert(kHostCount < 256, "a slot holds an entry's index in a byte");
   for (int16_t i = 0; i < kHostCount; ++i) {
     const HostEntry& entry = table.entries[i];
     const size_t length = strnlen(entry.centerName, sizeof entry.centerName - 1);
@@ -100,10 +101,13 @@ void HostNameLookup::Build(const HostTable& table) {
     lengths |= uint32_t{1} << length;
     if (std::popcount(lengths) > kMostLengthsAByte) return;
     const Key key = KeyAt(name, 0, length, false);
+    keyLows_[i] = key.low;
+    keyHighs_[i] = key.high;
     bool seen = false;
     // Names come in index order: of equal names the first keeps its place.
-    for (size_t n = 1; n < nameCount_ && !seen; ++n) seen = names_[n].key.low == key.low && names_[n].key.high == key.high;
-    if (!seen) names_[nameCount_++] = {key, i};
+    for (size_t n = 0; n < nameCount_ && !seen; ++n)
+      seen = keyLows_[firstOfName_[n]] == key.low && keyHighs_[firstOfName_[n]] == key.high;
+    if (!seen) firstOfName_[nameCount_++] = static_cast<uint8_t>(i);
   }
   for (size_t byte = 0; byte < 256; ++byte) {
     const uint32_t lengths = lengthsOf_[byte];
@@ -130,7 +134,7 @@ template <bool sixteenReadable>
 int16_t HostNameLookup::MatchAtStarts(const unsigned char* bytes, size_t length, size_t readable, uint64_t starts,
                                       size_t base, int16_t best) const {
   for (; starts != 0; starts &= starts - 1) {
-    const size_t at = base + static_cast<size_t>(std::countr_zero(starts));
+    const size_t at = base + static_cast<unsigned>(std::countr_zero(starts));
     const size_t only = onlyLength_[bytes[at]];
     if (only == 0) {
       best = MatchAt(bytes, at, length, sixteenReadable || at + 2 * kWord <= readable, best);

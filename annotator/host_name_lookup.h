@@ -47,10 +47,6 @@ class HostNameLookup {
     uint64_t low;  // 0 in no name: a name's first byte is never 0
     uint64_t high;
   };
-  struct Name {
-    Key key;
-    int16_t index;  // the lowest entry of this name
-  };
   static constexpr int kSlotBits = 12;  // 4096 slots part 100 names often
   static constexpr size_t kSlots = size_t{1} << kSlotBits;
 
@@ -68,9 +64,13 @@ class HostNameLookup {
   // one, else 0.
   uint8_t onlyLength_[256] = {};
   uint64_t multiplier_ = 0;
-  // Entry 0 is no name: its key, all zero, is no line's.
-  Name names_[kHostCount + 1] = {};
+  // Each entry's key, its two words apart so that an entry's index finds
+  // them; kNoHost's, all zero, is no line's.
+  uint64_t keyLows_[kHostCount + 1] = {};
+  uint64_t keyHighs_[kHostCount + 1] = {};
+  // The entries whose names differ from every earlier one's.
+  uint8_t firstOfName_[kHostCount] = {};
   size_t nameCount_ = 0;
-  // The name in each slot, 0 for none.
-  uint8_t nameIn_[kSlots] = {};
+  // The entry whose name is in each slot, kNoHost for none.
+  uint8_t entryIn_[kSlots] = {};
 };
