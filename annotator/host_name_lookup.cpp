@@ -111,7 +111,7 @@ void HostNameLookup::Build(const HostTable& table) {
   }
   for (size_t byte = 0; byte < 256; ++byte) {
     const uint32_t lengths = lengthsOf_[byte];
-    if (std::has_single_bit(lengths)) onlyLength_[byte] = static_cast<uint8_t>(std::countr_zero(lengths));
+    onlyLength_[byte] = std::has_single_bit(lengths) ? static_cast<uint8_t>(std::countr_zero(lengths)) : kSeveralLengths;
   }
   for (uint64_t tried = 1; tried <= kHashesTried && !usable_; ++tried)
     usable_ = PartsEveryName((0x9E3779B97F4A7C15u * tried) | 1);
@@ -136,12 +136,12 @@ int16_t HostNameLookup::MatchAtStarts(const unsigned char* bytes, size_t length,
   for (; starts != 0; starts &= starts - 1) {
     const size_t at = base + static_cast<unsigned>(std::countr_zero(starts));
     const size_t only = onlyLength_[bytes[at]];
-    if (only == 0) {
-      best = MatchAt(bytes, at, length, sixteenReadable || at + 2 * kWord <= readable, best);
-    } else if (at + only <= length) {
+    if (at + only <= length) {
       // The usual place: its byte begins names of one length only.
       const int16_t found = Find(KeyAt(bytes, at, only, sixteenReadable || at + 2 * kWord <= readable));
       best = found < best ? found : best;
+    } else if (only == kSeveralLengths) {
+      best = MatchAt(bytes, at, length, sixteenReadable || at + 2 * kWord <= readable, best);
     }
   }
   return best;

@@ -61,7 +61,9 @@ class HostNameLookup {
   // Bit n: some name of n bytes begins with the byte.
   uint32_t lengthsOf_[256] = {};
   // The length of the names that begin with the byte when they all have
-  // one, else 0.
+  // one, else kSeveralLengths: more than any line in the room is long, so
+  // that such a name never seems to fit.
+  static constexpr uint8_t kSeveralLengths = 255;
   uint8_t onlyLength_[256] = {};
   uint64_t multiplier_ = 0;
   // Each entry's key, its two words apart so that an entry's index finds
