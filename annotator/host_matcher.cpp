@@ -218,6 +218,7 @@ void HostMatcher::Build(const HostTable& table) {
     placesInFirstWord_[length] = places >= 64 ? ~uint64_t{0} : (uint64_t{1} << places) - 1;
     placesInSecondWord_[length] = places <= 64 ? 0 : (uint64_t{1} << (places - 64)) - 1;
   }
+  longestOneWordLine_ = 63 + shortest;
 }
 
 // The first byte at or after `from` that starts a name, or `length`.
@@ -392,7 +393,7 @@ int16_t HostMatcher::LookUpInRoom(const unsigned char* bytes, size_t length, siz
   static_assert(kRoomLength >= 64 + kBlockSize && kRoomLength <= 128);
   const uint64_t first = StartsInFirstWord<count>(bytes, splats_) & placesInFirstWord_[length];
   const int16_t found = wholeNames_.MatchAtStarts<true>(bytes, length, readable, first, 0, lowestIndex_[kRoot]);
-  if (placesInSecondWord_[length] == 0) return found;
+  if (length <= longestOneWordLine_) return found;
   const uint64_t rest = HitsIn<count>(bytes + 64, splats_) & placesInSecondWord_[length];
   return wholeNames_.MatchAtStarts<false>(bytes, length, readable, rest, 64, found);
 }

@@ -91,6 +91,7 @@ class HostMatcher {
   // bit k of the first word for byte k, of the second for byte 64 + k.
   uint64_t placesInFirstWord_[kRoomLength + 1] = {};
   uint64_t placesInSecondWord_[kRoomLength + 1] = {};
+  size_t longestOneWordLine_ = 0;  // the longest line whose places all fit the first
 
   // From a state, the trie edges that follow without a branch, up to 8:
   // when the next bytes are theirs, the automaton takes them all at once.
