@@ -358,17 +358,14 @@ void StartsInRoom(const unsigned char* bytes, size_t length, const Splats* splat
 
 namespace {
 
-// A bit for each of the 64 bytes at `bytes` that is one of the first
-// `count` splats, the first byte's lowest. A log line's host name stands
-// at its start, so when the later blocks hold none, the first block's bits
-// are all.
+// Each of the first four blocks at `bytes` compared with the first `count`
+// splats.
 template <size_t count>
-uint64_t StartsInFirstWord(const unsigned char* bytes, const Splats* splats) {
+void HitsInFirstWord(const unsigned char* bytes, const Splats* splats, BlockMask (&hits)[4]) {
   constexpr size_t kSize = sizeof(Block);
   Block wanted[count];
 #pragma GCC unroll 8
   for (size_t k = 0; k < count; ++k) std::memcpy(&wanted[k], splats[k], kSize);
-  BlockMask hits[4];
 #pragma GCC unroll 4
   for (size_t block = 0; block < 4; ++block) {
     Block bytesThere;
@@ -377,10 +374,19 @@ uint64_t StartsInFirstWord(const unsigned char* bytes, const Splats* splats) {
 #pragma GCC unroll 8
     for (size_t k = 1; k < count; ++k) hits[block] |= bytesThere == wanted[k];
   }
-  const uint64_t first = byte_blocks::HitBits(hits[0]);
-  if (byte_blocks::HitBits(hits[1] | hits[2] | hits[3]) == 0) return first;
-  return first | uint64_t{byte_blocks::HitBits(hits[1])} << kSize | uint64_t{byte_blocks::HitBits(hits[2])} << 2 * kSize |
-         uint64_t{byte_blocks::HitBits(hits[3])} << 3 * kSize;
+}
+
+// Whether no byte but the first is a hit.
+bool HitAtMostFirst(const BlockMask (&hits)[4]) {
+  constexpr BlockMask kAllButFirst = {0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  return byte_blocks::HitBits((hits[0] & kAllButFirst) | hits[1] | hits[2] | hits[3]) == 0;
+}
+
+// A bit for each hit, the first byte's lowest.
+uint64_t BitsOf(const BlockMask (&hits)[4]) {
+  constexpr size_t kSize = sizeof(Block);
+  return uint64_t{byte_blocks::HitBits(hits[0])} | uint64_t{byte_blocks::HitBits(hits[1])} << kSize |
+         uint64_t{byte_blocks::HitBits(hits[2])} << 2 * kSize | uint64_t{byte_blocks::HitBits(hits[3])} << 3 * kSize;
 }
 
 }  // namespace
@@ -391,8 +397,15 @@ uint64_t StartsInFirstWord(const unsigned char* bytes, const Splats* splats) {
 template <size_t count>
 int16_t HostMatcher::LookUpInRoom(const unsigned char* bytes, size_t length, size_t readable) const {
   static_assert(kRoomLength >= 64 + kBlockSize && kRoomLength <= 128);
-  const uint64_t first = StartsInFirstWord<count>(bytes, splats_) & placesInFirstWord_[length];
-  const int16_t found = wholeNames_.MatchAtStarts<true>(bytes, length, readable, first, 0, lowestIndex_[kRoot]);
+  BlockMask hits[4];
+  HitsInFirstWord<count>(bytes, splats_, hits);
+  const int16_t best = lowestIndex_[kRoot];
+  // The usual log line: its host name at its start, and no other byte that
+  // begins one.
+  if (length <= longestOneWordLine_ && HitAtMostFirst(hits))
+    return wholeNames_.MatchAtPlace<true>(bytes, 0, length, readable, best);
+  const uint64_t first = BitsOf(hits) & placesInFirstWord_[length];
+  const int16_t found = wholeNames_.MatchAtStarts<true>(bytes, length, readable, first, 0, best);
   if (length <= longestOneWordLine_) return found;
   const uint64_t rest = HitsIn<count>(bytes + 64, splats_) & placesInSecondWord_[length];
   return wholeNames_.MatchAtStarts<false>(bytes, length, readable, rest, 64, found);

@@ -130,23 +130,30 @@ int16_t HostNameLookup::MatchAt(const unsigned char* bytes, size_t at, size_t le
   return best;
 }
 
+// A byte that begins no name gives kSeveralLengths and no length in
+// MatchAt, so any place may be looked at.
 template <bool sixteenReadable>
-int16_t HostNameLookup::MatchAtStarts(const unsigned char* bytes, size_t length, size_t readable, uint64_t starts,
-                                      size_t base, int16_t best) const {
-  for (; starts != 0; starts &= starts - 1) {
-    const size_t at = base + static_cast<unsigned>(std::countr_zero(starts));
-    const size_t only = onlyLength_[bytes[at]];
-    if (at + only <= length) {
-      // The usual place: its byte begins names of one length only.
-      const int16_t found = Find(KeyAt(bytes, at, only, sixteenReadable || at + 2 * kWord <= readable));
-      best = found < best ? found : best;
-    } else if (only == kSeveralLengths) {
-      best = MatchAt(bytes, at, length, sixteenReadable || at + 2 * kWord <= readable, best);
-    }
+int16_t HostNameLookup::MatchAtPlace(const unsigned char* bytes, size_t at, size_t length, size_t readable,
+                                     int16_t best) const {
+  const size_t only = onlyLength_[bytes[at]];
+  if (at + only <= length) {
+    // The usual place: its byte begins names of one length only.
+    const int16_t found = Find(KeyAt(bytes, at, only, sixteenReadable || at + 2 * kWord <= readable));
+    return found < best ? found : best;
   }
+  if (only == kSeveralLengths) return MatchAt(bytes, at, length, sixteenReadable || at + 2 * kWord <= readable, best);
   return best;
 }
 
+template <bool sixteenReadable>
+int16_t HostNameLookup::MatchAtStarts(const unsigned char* bytes, size_t length, size_t readable, uint64_t starts,
+                                      size_t base, int16_t best) const {
+  for (; starts != 0; starts &= starts - 1)
+    best = MatchAtPlace<sixteenReadable>(bytes, base + static_cast<size_t>(std::countr_zero(starts)), length, readable, best);
+  return best;
+}
+
+template int16_t HostNameLookup::MatchAtPlace<true>(const unsigned char*, size_t, size_t, size_t, int16_t) const;
 template int16_t HostNameLookup::MatchAtStarts<true>(const unsigned char*, size_t, size_t, uint64_t, size_t,
                                                      int16_t) const;
 template int16_t HostNameLookup::MatchAtStarts<false>(const unsigned char*, size_t, size_t, uint64_t, size_t,

@@ -37,6 +37,10 @@ class HostNameLookup {
   // line at a place whose bit is set in `starts` (bit k: byte base + k).
   // The line is `length` long, and `readable` bytes at `bytes` may be read;
   // with `sixteenReadable` the caller vouches for sixteen at every place.
+  // The same for the one place `at`, at most `length`, whatever byte
+  // stands there.
+  template <bool sixteenReadable>
+  int16_t MatchAtPlace(const unsigned char* bytes, size_t at, size_t length, size_t readable, int16_t best) const;
   template <bool sixteenReadable>
   int16_t MatchAtStarts(const unsigned char* bytes, size_t length, size_t readable, uint64_t starts, size_t base,
                         int16_t best) const;
