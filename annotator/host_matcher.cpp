@@ -358,10 +358,10 @@ void StartsInRoom(const unsigned char* bytes, size_t length, const Splats* splat
 
 namespace {
 
-// Each of the first four blocks at `bytes` compared with the first `count`
-// splats.
+// A bit for each byte of each of the first four blocks at `bytes` that is
+// one of the first `count` splats, the first byte's lowest.
 template <size_t count>
-void HitsInFirstWord(const unsigned char* bytes, const Splats* splats, BlockMask (&hits)[4]) {
+void HitsInFirstWord(const unsigned char* bytes, const Splats* splats, uint32_t (&hits)[4]) {
   constexpr size_t kSize = sizeof(Block);
   Block wanted[count];
 #pragma GCC unroll 8
@@ -370,23 +370,18 @@ void HitsInFirstWord(const unsigned char* bytes, const Splats* splats, BlockMask
   for (size_t block = 0; block < 4; ++block) {
     Block bytesThere;
     std::memcpy(&bytesThere, bytes + block * kSize, kSize);
-    hits[block] = bytesThere == wanted[0];
+    BlockMask blockHits = bytesThere == wanted[0];
 #pragma GCC unroll 8
-    for (size_t k = 1; k < count; ++k) hits[block] |= bytesThere == wanted[k];
+    for (size_t k = 1; k < count; ++k) blockHits |= bytesThere == wanted[k];
+    hits[block] = byte_blocks::HitBits(blockHits);
   }
 }
 
-// Whether no byte but the first is a hit.
-bool HitAtMostFirst(const BlockMask (&hits)[4]) {
-  constexpr BlockMask kAllButFirst = {0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-  return byte_blocks::HitBits((hits[0] & kAllButFirst) | hits[1] | hits[2] | hits[3]) == 0;
-}
+bool HitAtMostFirst(const uint32_t (&hits)[4]) { return ((hits[0] & ~1u) | hits[1] | hits[2] | hits[3]) == 0; }
 
-// A bit for each hit, the first byte's lowest.
-uint64_t BitsOf(const BlockMask (&hits)[4]) {
+uint64_t BitsOf(const uint32_t (&hits)[4]) {
   constexpr size_t kSize = sizeof(Block);
-  return uint64_t{byte_blocks::HitBits(hits[0])} | uint64_t{byte_blocks::HitBits(hits[1])} << kSize |
-         uint64_t{byte_blocks::HitBits(hits[2])} << 2 * kSize | uint64_t{byte_blocks::HitBits(hits[3])} << 3 * kSize;
+  return uint64_t{hits[0]} | uint64_t{hits[1]} << kSize | uint64_t{hits[2]} << 2 * kSize | uint64_t{hits[3]} << 3 * kSize;
 }
 
 }  // namespace
@@ -397,7 +392,7 @@ uint64_t BitsOf(const BlockMask (&hits)[4]) {
 template <size_t count>
 int16_t HostMatcher::LookUpInRoom(const unsigned char* bytes, size_t length, size_t readable) const {
   static_assert(kRoomLength >= 64 + kBlockSize && kRoomLength <= 128);
-  BlockMask hits[4];
+  uint32_t hits[4];
   HitsInFirstWord<count>(bytes, splats_, hits);
   const int16_t best = lowestIndex_[kRoot];
   // The usual log line: its host name at its start, and no other byte that
