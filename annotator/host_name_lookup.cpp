@@ -16,29 +16,13 @@ constexpr uint64_t HighMask(size_t length) {
   return length <= kWord ? 0 : length >= 2 * kWord ? ~uint64_t{0} : (uint64_t{1} << (8 * (length - kWord))) - 1;
 }
 
-// Both, for every length a key can have, looked up rather than worked out.
-struct KeyMasks {
-  uint64_t low[HostNameLookup::kLongestName + 1];
-  uint64_t high[HostNameLookup::kLongestName + 1];
-};
-
-constexpr KeyMasks MasksOfEveryLength() {
-  KeyMasks masks{};
-  for (size_t length = 0; length <= HostNameLookup::kLongestName; ++length) {
-    masks.low[length] = LowMask(length);
-    masks.high[length] = HighMask(length);
-  }
-  return masks;
-}
-
-constexpr KeyMasks kKeyMasks = MasksOfEveryLength();
-
 }  // namespace
 
 // The key of the `count` bytes at `at`: their sixteen bytes zero-padded,
 // as two words. Sixteen bytes at `at` are read when they may be, the bytes
 // past the name masked off; otherwise the name alone.
-HostNameLookup::Key HostNameLookup::KeyAt(const unsigned char* bytes, size_t at, size_t count, bool sixteenReadable) {
+HostNameLookup::Key HostNameLookup::KeyAt(const unsigned char* bytes, size_t at, size_t count,
+                                          bool sixteenReadable) const {
   Key key;
   if (sixteenReadable) {
     std::memcpy(&key.low, bytes + at, kWord);
@@ -49,8 +33,8 @@ HostNameLookup::Key HostNameLookup::KeyAt(const unsigned char* bytes, size_t at,
     std::memcpy(&key.low, padded, kWord);
     std::memcpy(&key.high, padded + kWord, kWord);
   }
-  key.low &= kKeyMasks.low[count];
-  key.high &= kKeyMasks.high[count];
+  key.low &= lowMasks_[count];
+  key.high &= highMasks_[count];
   return key;
 }
 
@@ -82,6 +66,10 @@ int16_t HostNameLookup::Find(Key key) const {
 void HostNameLookup::Build(const HostTable& table) {
   usable_ = false;
   shortestName_ = kLongestName;
+  for (size_t length = 0; length <= kLongestName; ++length) {
+    lowMasks_[length] = LowMask(length);
+    highMasks_[length] = HighMask(length);
+  }
   std::memset(lengthsOf_, 0, sizeof lengthsOf_);
   std::memset(onlyLength_, 0, sizeof onlyLength_);
   std::memset(keyLows_, 0, sizeof keyLows_);

@@ -54,13 +54,17 @@ class HostNameLookup {
   static constexpr int kSlotBits = 12;  // 4096 slots part 100 names often
   static constexpr size_t kSlots = size_t{1} << kSlotBits;
 
-  static Key KeyAt(const unsigned char* bytes, size_t at, size_t count, bool sixteenReadable);
+  Key KeyAt(const unsigned char* bytes, size_t at, size_t count, bool sixteenReadable) const;
   size_t SlotOf(Key key) const;
   bool PartsEveryName(uint64_t multiplier);
   int16_t Find(Key key) const;
   int16_t MatchAt(const unsigned char* bytes, size_t at, size_t length, bool sixteenReadable, int16_t best) const;
 
   bool usable_ = false;
+  // Of a key's two words, the bytes of a name of each length, kept here
+  // to be found from the table's own address.
+  uint64_t lowMasks_[kLongestName + 1] = {};
+  uint64_t highMasks_[kLongestName + 1] = {};
   size_t shortestName_ = 1;
   // Bit n: some name of n bytes begins with the byte.
   uint32_t lengthsOf_[256] = {};
