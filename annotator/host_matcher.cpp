@@ -358,10 +358,10 @@ void StartsInRoom(const unsigned char* bytes, size_t length, const Splats* splat
 
 namespace {
 
-// A bit for each byte of each of the first four blocks at `bytes` that is
-// one of the first `count` splats, the first byte's lowest.
+// Each of the four blocks at `bytes` compared with the first `count`
+// splats.
 template <size_t count>
-void HitsInFirstWord(const unsigned char* bytes, const Splats* splats, uint32_t (&hits)[4]) {
+void HitsInFourBlocks(const unsigned char* bytes, const Splats* splats, BlockMask (&hits)[4]) {
   constexpr size_t kSize = sizeof(Block);
   Block wanted[count];
 #pragma GCC unroll 8
@@ -370,18 +370,33 @@ void HitsInFirstWord(const unsigned char* bytes, const Splats* splats, uint32_t 
   for (size_t block = 0; block < 4; ++block) {
     Block bytesThere;
     std::memcpy(&bytesThere, bytes + block * kSize, kSize);
-    BlockMask blockHits = bytesThere == wanted[0];
+    hits[block] = bytesThere == wanted[0];
 #pragma GCC unroll 8
-    for (size_t k = 1; k < count; ++k) blockHits |= bytesThere == wanted[k];
-    hits[block] = byte_blocks::HitBits(blockHits);
+    for (size_t k = 1; k < count; ++k) hits[block] |= bytesThere == wanted[k];
   }
 }
 
-bool HitAtMostFirst(const uint32_t (&hits)[4]) { return ((hits[0] & ~1u) | hits[1] | hits[2] | hits[3]) == 0; }
+// Whether no byte of the 64 at `bytes` but the first is one of the first
+// `count` splats: the later blocks are tested together.
+template <size_t count>
+bool HitAtMostFirst(const unsigned char* bytes, const Splats* splats) {
+  BlockMask hits[4];
+  HitsInFourBlocks<count>(bytes, splats, hits);
+  BlockMask later = hits[1];
+  later |= hits[2];
+  later |= hits[3];
+  return (byte_blocks::HitBits(hits[0]) & ~1u) == 0 && byte_blocks::HitBits(later) == 0;
+}
 
-uint64_t BitsOf(const uint32_t (&hits)[4]) {
+// A bit for each of the 64 bytes at `bytes` that is one of the first
+// `count` splats, the first byte's lowest.
+template <size_t count>
+uint64_t StartsInFirstWord(const unsigned char* bytes, const Splats* splats) {
   constexpr size_t kSize = sizeof(Block);
-  return uint64_t{hits[0]} | uint64_t{hits[1]} << kSize | uint64_t{hits[2]} << 2 * kSize | uint64_t{hits[3]} << 3 * kSize;
+  BlockMask hits[4];
+  HitsInFourBlocks<count>(bytes, splats, hits);
+  return uint64_t{byte_blocks::HitBits(hits[0])} | uint64_t{byte_blocks::HitBits(hits[1])} << kSize |
+         uint64_t{byte_blocks::HitBits(hits[2])} << 2 * kSize | uint64_t{byte_blocks::HitBits(hits[3])} << 3 * kSize;
 }
 
 }  // namespace
@@ -392,14 +407,12 @@ uint64_t BitsOf(const uint32_t (&hits)[4]) {
 template <size_t count>
 int16_t HostMatcher::LookUpInRoom(const unsigned char* bytes, size_t length, size_t readable) const {
   static_assert(kRoomLength >= 64 + kBlockSize && kRoomLength <= 128);
-  uint32_t hits[4];
-  HitsInFirstWord<count>(bytes, splats_, hits);
   const int16_t best = lowestIndex_[kRoot];
   // The usual log line: its host name at its start, and no other byte that
   // begins one.
-  if (length <= longestOneWordLine_ && HitAtMostFirst(hits))
+  if (length <= longestOneWordLine_ && HitAtMostFirst<count>(bytes, splats_))
     return wholeNames_.MatchAtPlace<true>(bytes, 0, length, readable, best);
-  const uint64_t first = BitsOf(hits) & placesInFirstWord_[length];
+  const uint64_t first = StartsInFirstWord<count>(bytes, splats_) & placesInFirstWord_[length];
   const int16_t found = wholeNames_.MatchAtStarts<true>(bytes, length, readable, first, 0, best);
   if (length <= longestOneWordLine_) return found;
   const uint64_t rest = HitsIn<count>(bytes + 64, splats_) & placesInSecondWord_[length];
