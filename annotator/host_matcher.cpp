@@ -209,6 +209,16 @@ void HostMatcher::Build(const HostTable& table) {
                 : comparedCount_ <= 2                                                 ? 2
                 : comparedCount_ <= 4                                                 ? 4
                                                                                       : kMostComparedFirstBytes;
+  lookUpSplats_ = wholeNames_.Usable() ? roomSplats_ : 0;
+  // Bit k of a word for a place where a name fits: at most a line's length
+  // less the shortest name's.
+  const size_t shortest = wholeNames_.ShortestName();
+  for (size_t length = 0; length <= kRoomLength; ++length) {
+    const size_t places = length + 1 < shortest ? 0 : length + 1 - shortest;
+    placesInFirstWord_[length] = places >= 64 ? ~uint64_t{0} : (uint64_t{1} << places) - 1;
+    placesInSecondWord_[length] = places <= 64 ? 0 : (uint64_t{1} << (places - 64)) - 1;
+  }
+  longestOneWordLine_ = 63 + shortest;
 }
 
 // The first byte at or after `from` that starts a name, or `length`.
@@ -346,6 +356,69 @@ void StartsInRoom(const unsigned char* bytes, size_t length, const Splats* splat
 
 }  // namespace
 
+namespace {
+
+// Each of the four blocks at `bytes` compared with the first `count`
+// splats.
+template <size_t count>
+void HitsInFourBlocks(const unsigned char* bytes, const Splats* splats, BlockMask (&hits)[4]) {
+  constexpr size_t kSize = sizeof(Block);
+  Block wanted[count];
+#pragma GCC unroll 8
+  for (size_t k = 0; k < count; ++k) std::memcpy(&wanted[k], splats[k], kSize);
+#pragma GCC unroll 4
+  for (size_t block = 0; block < 4; ++block) {
+    Block bytesThere;
+    std::memcpy(&bytesThere, bytes + block * kSize, kSize);
+    hits[block] = bytesThere == wanted[0];
+#pragma GCC unroll 8
+    for (size_t k = 1; k < count; ++k) hits[block] |= bytesThere == wanted[k];
+  }
+}
+
+// Whether no byte of the 64 at `bytes` but the first is one of the first
+// `count` splats: the later blocks are tested together.
+template <size_t count>
+bool HitAtMostFirst(const unsigned char* bytes, const Splats* splats) {
+  BlockMask hits[4];
+  HitsInFourBlocks<count>(bytes, splats, hits);
+  BlockMask later = hits[1];
+  later |= hits[2];
+  later |= hits[3];
+  return (byte_blocks::HitBits(hits[0]) & ~1u) == 0 && byte_blocks::HitBits(later) == 0;
+}
+
+// A bit for each of the 64 bytes at `bytes` that is one of the first
+// `count` splats, the first byte's lowest.
+template <size_t count>
+uint64_t StartsInFirstWord(const unsigned char* bytes, const Splats* splats) {
+  constexpr size_t kSize = sizeof(Block);
+  BlockMask hits[4];
+  HitsInFourBlocks<count>(bytes, splats, hits);
+  return uint64_t{byte_blocks::HitBits(hits[0])} | uint64_t{byte_blocks::HitBits(hits[1])} << kSize |
+         uint64_t{byte_blocks::HitBits(hits[2])} << 2 * kSize | uint64_t{byte_blocks::HitBits(hits[3])} << 3 * kSize;
+}
+
+}  // namespace
+
+// Only the places where a name fits before the line's end are looked at;
+// for a line of a log's length that leaves the room's first 64 bytes, each
+// with sixteen bytes readable from it.
+template <size_t count>
+int16_t HostMatcher::LookUpInRoom(const unsigned char* bytes, size_t length, size_t readable) const {
+  static_assert(kRoomLength >= 64 + kBlockSize && kRoomLength <= 128);
+  const int16_t best = lowestIndex_[kRoot];
+  // The usual log line: its host name at its start, and no other byte that
+  // begins one.
+  if (length <= longestOneWordLine_ && HitAtMostFirst<count>(bytes, splats_))
+    return wholeNames_.MatchAtPlace<true>(bytes, 0, length, readable, best);
+  const uint64_t first = StartsInFirstWord<count>(bytes, splats_) & placesInFirstWord_[length];
+  const int16_t found = wholeNames_.MatchAtStarts<true>(bytes, length, readable, first, 0, best);
+  if (length <= longestOneWordLine_) return found;
+  const uint64_t rest = HitsIn<count>(bytes + 64, splats_) & placesInSecondWord_[length];
+  return wholeNames_.MatchAtStarts<false>(bytes, length, readable, rest, 64, found);
+}
+
 int16_t HostMatcher::WalkFromStarts(const unsigned char* bytes, size_t length, uint64_t starts, size_t base,
                                     size_t& walked, int16_t best) const {
   if (walked >= base + 64) return best;
@@ -359,8 +432,13 @@ int16_t HostMatcher::WalkFromStarts(const unsigned char* bytes, size_t length, u
 }
 
 int16_t HostMatcher::MatchInRoom(const char* line, size_t length, size_t readable) const {
-  if (roomSplats_ == 0 || length > kRoomLength) return Match(line, length);
   const auto* bytes = reinterpret_cast<const unsigned char*>(line);
+  if (length <= kRoomLength) {
+    if (lookUpSplats_ == 2) return LookUpInRoom<2>(bytes, length, readable);
+    if (lookUpSplats_ == 4) return LookUpInRoom<4>(bytes, length, readable);
+    if (lookUpSplats_ == kMostComparedFirstBytes) return LookUpInRoom<kMostComparedFirstBytes>(bytes, length, readable);
+  }
+  if (roomSplats_ == 0 || length > kRoomLength) return Match(line, length);
   uint64_t starts[2];
   if (roomSplats_ == 2) {
     StartsInRoom<2>(bytes, length, splats_, starts);
@@ -369,7 +447,6 @@ int16_t HostMatcher::MatchInRoom(const char* line, size_t length, size_t readabl
   } else {
     StartsInRoom<kMostComparedFirstBytes>(bytes, length, splats_, starts);
   }
-  if (wholeNames_.Usable()) return wholeNames_.MatchAtStarts(bytes, length, readable, starts, lowestIndex_[kRoot]);
   size_t walked = 0;
   const int16_t best = WalkFromStarts(bytes, length, starts[0], 0, walked, lowestIndex_[kRoot]);
   return best == 0 ? 0 : WalkFromStarts(bytes, length, starts[1], 64, walked, best);

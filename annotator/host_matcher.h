@@ -45,7 +45,7 @@ class HostMatcher {
   int16_t MatchInRoom(const char* line, size_t length, size_t readable = kRoomLength) const;
   // Whether MatchInRoom looks the names up whole (host_name_lookup.h)
   // rather than walking the automaton.
-  bool LooksUpWholeNames() const { return roomSplats_ != 0 && wholeNames_.Usable(); }
+  bool LooksUpWholeNames() const { return lookUpSplats_ != 0; }
 
  private:
   using State = uint16_t;
@@ -66,6 +66,10 @@ class HostMatcher {
   // that an earlier walk, which ended at `walked`, has not passed.
   int16_t WalkFromStarts(const unsigned char* bytes, size_t length, uint64_t starts, size_t base, size_t& walked,
                          int16_t best) const;
+  // A line in the room of a table whose names are looked up whole, with
+  // `count` splats.
+  template <size_t count>
+  int16_t LookUpInRoom(const unsigned char* bytes, size_t length, size_t readable) const;
   bool AnyOfEightStartsName(const unsigned char* eight) const {
     return firstBytes_[eight[0]] | firstBytes_[eight[1]] | firstBytes_[eight[2]] |
            firstBytes_[eight[3]] | firstBytes_[eight[4]] | firstBytes_[eight[5]] |
@@ -81,6 +85,13 @@ class HostMatcher {
   // to Match (not built, too many first bytes, or an empty name first).
   size_t roomSplats_ = 0;
   HostNameLookup wholeNames_;
+  // The same when MatchInRoom looks the names up whole, else 0.
+  size_t lookUpSplats_ = 0;
+  // For a line of each length in the room, the places where a name fits:
+  // bit k of the first word for byte k, of the second for byte 64 + k.
+  uint64_t placesInFirstWord_[kRoomLength + 1] = {};
+  uint64_t placesInSecondWord_[kRoomLength + 1] = {};
+  size_t longestOneWordLine_ = 0;  // the longest line whose places all fit the first
 
   // From a state, the trie edges that follow without a branch, up to 8:
   // when the next bytes are theirs, the automaton takes them all at once.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -236,6 +237,42 @@ TEST(HostMatcher, WholeNameLookupAgreesWithThePlainSearch) {
   }
   EXPECT_TRUE(sawLookup);
   EXPECT_TRUE(sawAutomaton);  // 17-byte names, and few lengths over too few first bytes
+}
+
+// A log's kind of table, a name alone in a line of blanks at each offset:
+// in each block of the room, the second word's, and right at the end.
+TEST(HostMatcher, WholeNameFoundAloneAtEveryOffset) {
+  const std::string names[] = {"HOST-NET-01", "\xCE\xBD\xC4-02"};
+  auto table = TableOf({names[0], names[1]});
+  auto matcher = BuiltFor(*table);
+  ASSERT_TRUE(matcher->LooksUpWholeNames());
+  for (int16_t index = 0; index < 2; ++index) {
+    const std::string& name = names[index];
+    for (size_t at = 0; at + name.size() <= HostMatcher::kRoomLength; ++at) {
+      for (const size_t length : {at + name.size(), std::max<size_t>(at + name.size(), 68), HostMatcher::kRoomLength}) {
+        std::string line(length, ' ');
+        line.replace(at, name.size(), name);
+        EXPECT_EQ(MatchedInRoom(*matcher, line, " "), index) << "at " << at << ", length " << length;
+        // One byte short of the whole name is no match.
+        line.resize(at + name.size() - 1);
+        EXPECT_EQ(MatchedInRoom(*matcher, line, name), kNoHost) << "cut, at " << at;
+      }
+    }
+  }
+}
+
+// Two names whose keys' words give the same value to every hash the lookup
+// tries ("AB..IJ" and "BA..JI": the same bytes flipped in both words) leave
+// the table to the automaton, which must still find each.
+TEST(HostMatcher, NamesNoHashPartsAreWalked) {
+  auto table = TableOf({"ABCDEFGHIJ", "BACDEFGHJI", "HOST"});
+  auto matcher = BuiltFor(*table);
+  EXPECT_FALSE(matcher->LooksUpWholeNames());
+  for (const std::string line : {"..BACDEFGHJI..", "ABCDEFGHIJ", "BACDEFGHJ HOST", "xBACDEFGHJIABCDEFGHIJ"}) {
+    EXPECT_EQ(MatchedInRoom(*matcher, line, "ABCDEFGHIJ"), MatchHostPlain(*table, line.data(), line.size())) << line;
+  }
+  // Without the pair the same names are looked up.
+  EXPECT_TRUE(BuiltFor(*TableOf({"ABCDEFGHIJ", "HOST"}))->LooksUpWholeNames());
 }
 
 // 100 names of 21 bytes without common prefixes fill every state there is.
