@@ -65,6 +65,11 @@ class Pty {
     tcgetattr(slave_, &modes);
     return modes;
   }
+  // Bytes typed that the program has not read yet.
+  int Unread() const {
+    int unread = -1;
+    return ioctl(slave_, FIONREAD, &unread) == 0 ? unread : -1;
+  }
   // Stops the terminal's output as Ctrl-S does, or lets it go on.
   bool StopOutput() const { return tcflow(slave_, TCOOFF) == 0; }
   bool RestartOutput() const { return tcflow(slave_, TCOON) == 0; }
