@@ -153,6 +153,12 @@ inline pid_t StartOnTerminal(const std::string& program, const std::vector<std::
     if (terminal > STDERR_FILENO) close(terminal);
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
+    // As a shell starts a job in the foreground, whatever the test was
+    // started under (nohup, a background job): no signal ignored or blocked.
+    for (int number = 1; number < NSIG; ++number) signal(number, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     char go = 0;
     while (read(fds[0], &go, 1) < 0) {
     }

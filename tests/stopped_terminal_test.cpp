@@ -18,8 +18,6 @@ namespace {
 
 const std::string kRatemark = RATEMARK_BINARY;
 const std::string kHostset = HOSTSET_BINARY;
-const std::string kHide = "\x1b[?25l";
-const std::string kShow = "\x1b[?25h";
 
 enum class Ending {
   Exit,    // exits with 128 + the signal's number
@@ -60,16 +58,9 @@ struct ProgramOnTerminal {
   }
 };
 
-bool ScreenOpen(const Pty& pty) {
-  const size_t hidden = pty.Output().rfind(kHide);
-  return hidden != std::string::npos && pty.Output().find(kShow, hidden) == std::string::npos &&
-         !pty.Terminal().Text().empty();
-}
-
-// Sends the signal while the program waits to write to the stopped
+// Sends the signal to the program that waits to write to the stopped
 // terminal, and checks how it ended.
 void SignalWhileTheWriteWaits(ProgramOnTerminal& run, const Case& c) {
-  ASSERT_TRUE(WaitUntilAsleepIn(run.child, WaitsToWrite)) << "waiting to write to the terminal";
   kill(run.child, c.signal);
   if (c.ending == Ending::GoesOn) {
     ASSERT_TRUE(WaitForSignalTaken(run.child, c.signal));
@@ -104,21 +95,20 @@ TEST(StoppedTerminal, RatemarkEndsBySignalMidWrite) {
       Freezer frozen(run.child);
       if (write(gate, "g", 1) != 1) frozen.LetGo();
       close(gate);
-      const bool midRun = frozen.Holding() && frozen.StepUntil([&] {
-        run.pty.Drain();
-        return ScreenOpen(run.pty) && run.dir.Exists("ACCESS.TEL");
-      });
+      // The copy is made just before the screen opens, so the first write
+      // to the terminal, the first frame, comes long before the copy
+      // replaces the log.
+      const bool midRun = frozen.Holding() && frozen.StepUntil([&] { return run.dir.Exists("ACCESS.TEL"); });
       stopped = midRun && run.pty.StopOutput();
     }
     ASSERT_TRUE(stopped) << "held in the middle of the run, and the terminal's output stopped";
+    ASSERT_TRUE(WaitUntilAsleepIn(run.child, WaitsToWrite)) << "waiting to write to the terminal";
+    ASSERT_TRUE(run.dir.Exists("ACCESS.TEL")) << "still in the middle of the run";
     SignalWhileTheWriteWaits(run, c);
     if (HasFatalFailure()) return;
     EXPECT_FALSE(run.dir.Exists("ACCESS.TEL")) << "the copy removed";
-    if (c.ending == Ending::GoesOn) {
-      EXPECT_NE(run.dir.Read("ACCESS.LOG"), log) << "the log replaced";
-    } else {
-      EXPECT_EQ(run.dir.Read("ACCESS.LOG"), log) << "the log kept";
-    }
+    // Compared whole: a failed EXPECT_EQ of two long logs would print their diff.
+    EXPECT_EQ(run.dir.Read("ACCESS.LOG") == log, c.ending != Ending::GoesOn) << "the log kept, or replaced";
   }
 }
 
@@ -151,6 +141,7 @@ TEST(StoppedTerminal, HostsetEndsBySignalMidWrite) {
     ASSERT_TRUE(run.pty.StopOutput());
     ASSERT_TRUE(run.pty.Type("2"));
     ASSERT_TRUE(WaitUntilRead(run.pty)) << "the key taken";
+    ASSERT_TRUE(WaitUntilAsleepIn(run.child, WaitsToWrite)) << "waiting to write to the terminal";
     SignalWhileTheWriteWaits(run, c);
     if (HasFatalFailure()) return;
     EXPECT_EQ(run.dir.Names(), std::vector<std::string>{"HOST.DAT"}) << "no temporary left";
