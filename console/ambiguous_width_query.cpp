@@ -11,7 +11,7 @@
 #include <string>
 
 #include "console/terminal_input.h"
-#include "files/write_all.h"
+#include "console/terminal_writer.h"
 
 namespace {
 
@@ -104,12 +104,12 @@ WidthAnswer AskAmbiguousWidth(int inFd, int outFd, const TerminalCaps& caps, con
   // Keys typed ahead stay where they are, for the program or the shell;
   // out of line mode even a line not yet ended counts.
   int pending = 0;
-  if (ioctl(inFd, FIONREAD, &pending) == 0 && pending == 0 && WriteAll(outFd, question).Ok()) {
+  if (ioctl(inFd, FIONREAD, &pending) == 0 && pending == 0 && WriteToTerminal(outFd, question)) {
     const int column = ReadAnswer(inFd, waitMs, answer.typed);
     answer.width = WidthFromColumn(column);
     answer.answerOwed = column == 0;
     // Erased: the screen that follows clears it anyway, but not always at once.
-    static_cast<void>(WriteAll(outFd, caps.el.empty() ? std::string("\r    \r") : "\r" + caps.el));
+    static_cast<void>(WriteToTerminal(outFd, caps.el.empty() ? std::string("\r    \r") : "\r" + caps.el));
   }
   LeaveAnswerInput();
   return answer;

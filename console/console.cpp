@@ -30,7 +30,9 @@
 // puts the terminal back the same way before the process stops; once it is
 // continued in the foreground the modes are taken again and the screen is
 // drawn whole. A signal that ends the program at once (signals/interrupt.h)
-// still gets the modes, colours and cursor back.
+// still gets the modes, colours and cursor back. Every byte goes out through
+// terminal_writer.h, so a terminal that takes no output never keeps a
+// signal from ending the program.
 #include "console/console.h"
 
 #include <sys/stat.h>
@@ -47,7 +49,6 @@
 #include <string_view>
 #include <utility>
 
-#include "files/write_all.h"
 #include "program/exit_status.h"
 #include "signals/interrupt.h"
 #include "signals/stop_signals.h"
@@ -65,6 +66,7 @@
 #include "console/stream_text.h"
 #include "console/terminal_caps.h"
 #include "console/terminal_input.h"
+#include "console/terminal_writer.h"
 
 namespace {
 
@@ -123,7 +125,7 @@ ConsoleState& Console() {
 }
 
 // A terminal that takes no more leaves nothing to tell the failure to.
-void WriteAtBest(int fd, std::string_view bytes) { static_cast<void>(WriteAll(fd, bytes)); }
+void WriteAtBest(int fd, std::string_view bytes) { static_cast<void>(WriteToTerminal(fd, bytes)); }
 
 int64_t NowMs() {
   timespec now{};
@@ -328,7 +330,7 @@ volatile std::sig_atomic_t abruptCurrent = 0;
 void RestoreTerminalAbruptly() {
   RestoreTerminalInput();
   const int current = abruptCurrent;
-  if (abruptResetLength[current] > 0 && write(STDOUT_FILENO, abruptReset[current], abruptResetLength[current]) < 0) return;
+  WriteToTerminalAtAbruptEnd(STDOUT_FILENO, abruptReset[current], abruptResetLength[current]);
 }
 
 void SetAbruptReset(const std::string& reset) {

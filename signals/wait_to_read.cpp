@@ -27,7 +27,9 @@ sigset_t SignalSet(std::initializer_list<int> signals) {
   return set;
 }
 
-WaitResult WaitToRead(int fd, int waitMs, const sigset_t& heeded) {
+namespace {
+
+WaitResult WaitFor(int fd, short events, int waitMs, const sigset_t& heeded) {
   sigset_t blocked = heeded;
   sigaddset(&blocked, SIGINT);
   sigaddset(&blocked, SIGTERM);
@@ -39,9 +41,9 @@ WaitResult WaitToRead(int fd, int waitMs, const sigset_t& heeded) {
     if (PendingSignal() != 0) return WaitResult::Signal;
     return StopAwaits(heeded) ? WaitResult::Stop : WaitResult::Woken;
   }
-  pollfd input{fd, POLLIN, 0};
+  pollfd descriptor{fd, events, 0};
   const timespec wait{waitMs / 1000, static_cast<long>(waitMs % 1000) * 1000000L};
-  const int ready = ppoll(&input, 1, waitMs < 0 ? nullptr : &wait, &previous);
+  const int ready = ppoll(&descriptor, 1, waitMs < 0 ? nullptr : &wait, &previous);
   const int error = errno;
   sigprocmask(SIG_SETMASK, &previous, nullptr);
   if (ready > 0) return WaitResult::Ready;
@@ -50,6 +52,12 @@ WaitResult WaitToRead(int fd, int waitMs, const sigset_t& heeded) {
   if (PendingSignal() != 0) return WaitResult::Signal;
   return StopAwaits(heeded) ? WaitResult::Stop : WaitResult::Woken;
 }
+
+}  // namespace
+
+WaitResult WaitToRead(int fd, int waitMs, const sigset_t& heeded) { return WaitFor(fd, POLLIN, waitMs, heeded); }
+
+WaitResult WaitToWrite(int fd, int waitMs, const sigset_t& heeded) { return WaitFor(fd, POLLOUT, waitMs, heeded); }
 
 // poll leaves an entry of a negative descriptor alone: a wait for nothing
 // but the time and the signals.
