@@ -54,8 +54,9 @@ TEST(SignalsTmux, CtrlBackslashLeavesRatemarksTerminalAsTheShellHadIt) {
     ASSERT_TRUE(frozen.Holding());
     tmux.Tell();
     ASSERT_TRUE(frozen.StepUntil([&] {
-      // Held, the run changes nothing: tmux is given time to draw what it wrote.
-      return dir.Exists("ACCESS.TEL") && tmux.WaitForText("1996年 7月", 100) &&
+      // A step at a time, each as long as a look at the pane: tmux draws
+      // what the run wrote long before the run, held between steps, is done.
+      return dir.Exists("ACCESS.TEL") && tmux.Capture().find("1996年 7月") != std::string::npos &&
              tmux.PaneFormat("#{cursor_flag}") == "0";
     })) << tmux.Capture();
     ASSERT_TRUE(dir.Exists("ACCESS.TEL"));

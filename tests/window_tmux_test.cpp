@@ -106,8 +106,10 @@ void CtrlZOnceShown(const TmuxSession& tmux, const TempDir& dir, pid_t program, 
   Freezer frozen(program);
   ASSERT_TRUE(frozen.Holding());
   tmux.Tell();
-  // Held, the run changes nothing: tmux is given time to draw what it wrote.
-  ASSERT_TRUE(frozen.StepUntil([&] { return dir.Exists("ACCESS.TEL") && tmux.WaitForText(text, 100); }))
+  // A step at a time, each as long as a look at the pane: tmux draws what
+  // the run wrote long before the run, held between steps, is done.
+  ASSERT_TRUE(frozen.StepUntil(
+      [&] { return dir.Exists("ACCESS.TEL") && tmux.Capture().find(text) != std::string::npos; }))
       << tmux.Capture();
   tmux.SendKeys({"C-z"});
   ASSERT_TRUE(WaitForPending(program, SIGTSTP));
