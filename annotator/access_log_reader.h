@@ -17,10 +17,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "annotator/byte_blocks.h"
 #include "annotator/ratemark_run.h"
 #include "files/file_result.h"
 #include "files/input_file.h"
+#include "text/byte_blocks.h"
 
 class DurableFile;
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "text/number_text.h"
-#include "annotator/byte_blocks.h"
 #include "annotator/ratemark_texts.h"
 #include "annotator/tariff.h"
+#include "text/byte_blocks.h"
+#include "text/number_text.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "annotator/byte_blocks.h"
 #include "annotator/ratemark_texts.h"
+#include "text/byte_blocks.h"
 
 namespace {
 

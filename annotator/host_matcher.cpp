@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "annotator/byte_blocks.h"
+#include "text/byte_blocks.h"
 
 // The run keeps one matcher; ratemark as a whole must stay under 8 MB.
 static_assert(sizeof(HostMatcher) < 1200 * 1024);

@@ -1,16 +1,13 @@
 #include "annotator/line_path.h"
 
-#include <cstring>
-#include <iterator>
-#include <string>
+#include <cstddef>
 
 #include "annotator/access_log_reader.h"
 #include "annotator/annotate_line.h"
 #include "annotator/billing.h"
-#include "annotator/byte_blocks.h"
-#include "annotator/ratemark_texts.h"
 #include "annotator/show_line.h"
 #include "files/durable_file.h"
+#include "text/byte_blocks.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console/screen_writer.h"
+#include "text/byte_blocks.h"
 
 namespace {
 
@@ -18,24 +19,12 @@ bool AtFreshBottomRow(const ScreenModel& screen) {
 
 }  // namespace
 
-// Eight bytes at a time: a byte below 0x0B (the bell, the tab and the line
-// end among them) sets the top bit of its lane, as may a byte above 0x8A
-// beside it; those few are looked at one by one.
 bool PendingLines::IsPlainLine(std::string_view bytes) {
   if (bytes.empty() || bytes.size() > kLongest || bytes.back() != '\n') return false;
+  // All three lie below 0x0B, and a line seldom holds any such byte.
+  static constexpr char kMoving[] = {'\n', '\t', '\a'};
   const size_t text = bytes.size() - 1;
-  constexpr uint64_t kOnes = 0x0101010101010101u;
-  size_t i = 0;
-  for (; i + 8 <= text; i += 8) {
-    uint64_t eight;
-    std::memcpy(&eight, bytes.data() + i, sizeof eight);
-    if (((eight - kOnes * 0x0B) & ~eight & kOnes * 0x80) != 0) break;
-  }
-  for (; i < text; ++i) {
-    const char byte = bytes[i];
-    if (byte == '\n' || byte == '\t' || byte == '\a') return false;
-  }
-  return true;
+  return !AnyByteAtMost(bytes.data(), text, '\n') || !AnyOfBytes(bytes.data(), text, kMoving);
 }
 
 void PendingLines::Add(ScreenModel& screen, std::string_view line) {

@@ -103,6 +103,52 @@ inline uint32_t BitsOfByteInBlock(const char* bytes, char byte) {
   return HitBits(Equal(bytes, wanted));
 }
 
+// Whether any of the `length` bytes at `bytes` is one of `wanted`: sixteen
+// compared with all of them at once, the last block laid over the end of
+// the one before it; a text shorter than a block byte by byte.
+template <size_t count>
+inline bool AnyOfBytes(const char* bytes, size_t length, const char (&wanted)[count]) {
+  using namespace byte_blocks;
+  if (length < kBlock) {
+    for (size_t i = 0; i < length; ++i)
+      for (char byte : wanted)
+        if (bytes[i] == byte) return true;
+    return false;
+  }
+  Block splats[count];
+  for (size_t k = 0; k < count; ++k) std::memset(&splats[k], wanted[k], kBlock);
+  for (size_t from = 0;; from += kBlock) {
+    const size_t at = from + kBlock <= length ? from : length - kBlock;
+    BlockHits hits = Equal(bytes + at, splats[0]);
+    for (size_t k = 1; k < count; ++k) hits |= Equal(bytes + at, splats[k]);
+    if (HitBits(hits) != 0) return true;
+    if (at + kBlock == length) return false;
+  }
+}
+
+// Whether any of the `length` bytes at `bytes` is at most `limit`: the
+// lowest of each lane kept over all the blocks, the last laid over the end
+// of the one before it, and compared once; a text shorter than a block
+// byte by byte.
+inline bool AnyByteAtMost(const char* bytes, size_t length, unsigned char limit) {
+  using namespace byte_blocks;
+  if (length < kBlock) {
+    for (size_t i = 0; i < length; ++i)
+      if (static_cast<unsigned char>(bytes[i]) <= limit) return true;
+    return false;
+  }
+  Block lowest;
+  std::memcpy(&lowest, bytes + length - kBlock, kBlock);
+  for (size_t at = 0; at + kBlock < length; at += kBlock) {
+    Block block;
+    std::memcpy(&block, bytes + at, kBlock);
+    lowest = lowest < block ? lowest : block;
+  }
+  Block limits;
+  std::memset(&limits, limit, kBlock);
+  return HitBits(lowest <= limits) != 0;
+}
+
 // Copies `count` bytes, a multiple of 16, from `from` to `to`; the two do
 // not overlap.
 template <size_t count>
