@@ -93,6 +93,12 @@ FileResult AccessLogReader::Fill(InputFile::Wait wait) {
   return {};
 }
 
+bool AccessLogReader::GrewPastLimit() const {
+  if (limit_ == kNone || read_ < limit_) return false;
+  struct stat status{};
+  return fstat(file_.Descriptor(), &status) == 0 && static_cast<size_t>(status.st_size) > limit_;
+}
+
 // Makes at least `count` bytes available, or all that is left.
 FileResult AccessLogReader::FillAtLeast(size_t count, InputFile::Wait wait) {
   while (end_ - start_ < count && !eof_) {
@@ -117,6 +123,9 @@ AccessLogReader::Status AccessLogReader::NextLineRead(char* text, size_t& length
     if (textLength + 1 > kLineLimit) return Status::LongLine;
     next = i + 1;
   } else {
+    // A line cut by the size the log had when it was opened is still being
+    // written: it goes over whole with what comes after it.
+    if (i == end_ && GrewPastLimit()) return Status::End;
     // Ends at a Ctrl-Z or at the end of the file: a last line, no line end.
     if (textLength == 0) return rest_ = Status::CtrlZ;
     if (textLength > kLineLimit) return Status::LongLine;

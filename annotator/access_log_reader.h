@@ -8,7 +8,7 @@
 //
 // The end of the log is where reading found nothing more, or for a regular
 // file its size when it was opened; AppendWholeLines carries over what was
-// appended since. The rest after an empty line or a Ctrl-Z is copied up to
+// appended since, from a part line there on if the file has grown past it. The rest after an empty line or a Ctrl-Z is copied up to
 // its last byte, which CopyLastRestByte decides once no more came.
 #pragma once
 
@@ -128,6 +128,9 @@ class AccessLogReader {
   void CountReadAndDropCache(size_t count);
   FileResult FillAtLeast(size_t count, InputFile::Wait wait);
   size_t FindLineEnd(size_t from, size_t to) const;
+  // Reading has reached the size the regular file had when it was opened,
+  // and the file is longer now.
+  bool GrewPastLimit() const;
 
   static constexpr size_t kCommonShorter = 67;  // the shorter of ZQT's two lengths
   static constexpr size_t kBufferSize = 64 * 1024;

@@ -86,6 +86,32 @@ class AccessLogReaderTest : public ::testing::Test {
   std::string dir = scratch.Path(), log, copyPath;
 };
 
+// A part line at the size the log had when it was opened is a line still
+// being written once the log has grown past it: it is no line of the run,
+// and goes over whole with the look after the end. Where the log has not
+// grown, it is the last line, as ever.
+TEST_F(AccessLogReaderTest, APartLineAtTheOpeningSizeWaitsWhenTheLogGrew) {
+  for (const bool grows : {true, false}) {
+    SCOPED_TRACE(grows ? "grows" : "stays");
+    unlink(log.c_str());
+    unlink(copyPath.c_str());
+    Append("first\r\nNOWHERE-NET 96/07/");
+    AccessLogReader reader;
+    ASSERT_TRUE(reader.Open(log.c_str()).Ok());
+    if (grows) Append("22 14:00:00\r\n");
+    DurableFile copy;
+    ASSERT_TRUE(copy.Create(copyPath.c_str(), 0644).Ok());
+    EXPECT_EQ(ReadToEnd(reader, copy), Status::End);
+    reader.CopyLastRestByte(copy);
+    ASSERT_TRUE(copy.Finish().Ok());
+    EXPECT_EQ(Copied(), grows ? "first\r\n" : "first\r\nNOWHERE-NET 96/07/\r\n");
+    bool found = false;
+    EXPECT_EQ(AppendToCopy(reader, found), Status::End);
+    EXPECT_EQ(found, grows);
+    EXPECT_EQ(Copied(), grows ? "first\r\nNOWHERE-NET 96/07/22 14:00:00\r\n" : "first\r\nNOWHERE-NET 96/07/\r\n");
+  }
+}
+
 // Only ZQT's two lengths, ended by CR LF, with the lookahead read and no
 // Ctrl-Z in it nor the noted byte in the text, are offered where they
 // stand; every other line is left to NextLine, the log where it was.
