@@ -8,8 +8,9 @@
 //
 // The end of the log is where reading found nothing more, or for a regular
 // file its size when it was opened; AppendWholeLines carries over what was
-// appended since, from a part line there on if the file has grown past it. The rest after an empty line or a Ctrl-Z is copied up to
-// its last byte, which CopyLastRestByte decides once no more came.
+// appended since, from a part line there on if the file has grown past it.
+// The rest after an empty line or a Ctrl-Z is copied up to its last byte,
+// which CopyLastRestByte decides once no more came.
 #pragma once
 
 #include <bit>

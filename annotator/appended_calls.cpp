@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 
 #include "signals/interrupt.h"
 #include "signals/wait_to_read.h"
@@ -19,16 +18,10 @@ constexpr int kPauseMs = 5;
 // A writer that keeps writing to the old log does not keep the run.
 constexpr int kLongestMs = 1000;
 
-int64_t NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
-}
-
 // Looks until a look after a pause finds nothing; a pending signal ends
 // the pauses, not the look that follows.
 Status AppendUntilQuiet(AccessLogReader& log, int fd, bool& appended) {
-  const int64_t start = NowMs();
+  const int64_t start = MonotonicMs();
   bool paused = false;
   for (;;) {
     bool found = false;
@@ -37,7 +30,7 @@ Status AppendUntilQuiet(AccessLogReader& log, int fd, bool& appended) {
     appended = appended || found;
     if (paused && !found) return Status::End;
     if (PendingSignal() != 0) return Status::Cut;
-    if (NowMs() - start >= kLongestMs) return Status::End;
+    if (MonotonicMs() - start >= kLongestMs) return Status::End;
     static_cast<void>(Pause(kPauseMs));
     paused = true;
   }

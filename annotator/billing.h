@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-
 // The line is the first `length` bytes of a run's line buffer, all of
 // which may be read.
 PlanMarks FindPlanMarks(const decltype(RatemarkRun::lineBuffer)& line, size_t length);

@@ -7,22 +7,16 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <ctime>
 #include <string>
 
 #include "console/terminal_input.h"
 #include "console/terminal_writer.h"
+#include "signals/wait_to_read.h"
 
 namespace {
 
 constexpr char32_t kProbeGlyphs[] = {U'─', U'※'};
 constexpr int kProbeCells = 2;  // one column each, where ambiguous glyphs take one
-
-int64_t NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
-}
 
 bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
 
@@ -38,10 +32,10 @@ size_t SkipDigits(const std::string& bytes, size_t at, int& value) {
 
 // Reads until the answer comes or the wait ends; the column, or 0.
 int ReadAnswer(int inFd, int waitMs, std::string& typed) {
-  const int64_t deadline = NowMs() + waitMs;
+  const int64_t deadline = MonotonicMs() + waitMs;
   uint8_t buffer[256];
   for (;;) {
-    const int64_t left = deadline - NowMs();
+    const int64_t left = deadline - MonotonicMs();
     if (left <= 0) return 0;
     const InputRead read = ReadInput(inFd, buffer, sizeof buffer, static_cast<int>(left));
     switch (read.status) {

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
-#include <ctime>
 
 #include "files/write_all.h"
 #include "signals/interrupt.h"
@@ -17,12 +16,6 @@
 namespace {
 
 constexpr int kEndingWaitMs = 1000;
-
-int64_t NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
-}
 
 // For standard input, output and error, what was found on the first write:
 // whether it is a regular file, and the console's own descriptor for it
@@ -89,7 +82,7 @@ bool WriteBefore(int fd, const char* bytes, size_t size, int64_t deadlineMs) {
       continue;
     }
     if (written == 0 || (errno != EAGAIN && errno != EINTR)) return false;
-    const int64_t leftMs = deadlineMs - NowMs();
+    const int64_t leftMs = deadlineMs - MonotonicMs();
     if (leftMs <= 0) return false;
     pollfd room{fd, POLLOUT, 0};
     poll(&room, 1, static_cast<int>(leftMs));  // a signal meanwhile: the time is looked at again
@@ -99,7 +92,7 @@ bool WriteBefore(int fd, const char* bytes, size_t size, int64_t deadlineMs) {
 
 // The one second that every write after an ending signal shares.
 int64_t EndingDeadlineMs() {
-  static int64_t deadlineMs = NowMs() + kEndingWaitMs;
+  static int64_t deadlineMs = MonotonicMs() + kEndingWaitMs;
   return deadlineMs;
 }
 
@@ -134,6 +127,6 @@ void WriteToTerminalAtAbruptEnd(int fd, const char* bytes, size_t size) {
   if (size == 0) return;
   const int savedErrno = errno;
   const NonBlocking out(fd);
-  static_cast<void>(WriteBefore(out.Fd(), bytes, size, NowMs() + kEndingWaitMs));
+  static_cast<void>(WriteBefore(out.Fd(), bytes, size, MonotonicMs() + kEndingWaitMs));
   errno = savedErrno;
 }

@@ -27,6 +27,12 @@ sigset_t SignalSet(std::initializer_list<int> signals) {
   return set;
 }
 
+int64_t MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
+
 namespace {
 
 WaitResult WaitFor(int fd, short events, int waitMs, const sigset_t& heeded) {

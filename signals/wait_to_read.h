@@ -6,6 +6,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstdint>
 #include <initializer_list>
 
 enum class WaitResult {
@@ -20,6 +21,10 @@ enum class WaitResult {
 // The signals a wait heeds beside SIGINT, SIGTERM and SIGHUP, which every
 // wait heeds.
 sigset_t SignalSet(std::initializer_list<int> signals);
+
+// The clock a wait's deadline is reckoned by, in milliseconds
+// (CLOCK_MONOTONIC); async-signal-safe.
+int64_t MonotonicMs();
 
 // Waits up to waitMs (-1: without limit, 0: not at all) until fd can be
 // read without blocking. A signal of `heeded` ends the wait too: SIGTSTP
