@@ -88,6 +88,13 @@ int16_t CallHour(const Call& run) {
 constexpr size_t kDateColumn = 22;  // "yy/mm/dd"
 
 template <class Call>
+void SetCallDate(Call& run, const uint32_t (&date)[3]) {
+  run.callYear = FullYear(static_cast<int32_t>(date[0]));
+  run.callMonth = static_cast<int16_t>(date[1]);
+  run.callDay = static_cast<int16_t>(date[2]);
+}
+
+template <class Call>
 void ReadCallDateByField(Call& run) {
   run.callYear = FullYear(TwoByteNumber(run, 22));
   run.callMonth = static_cast<int16_t>(TwoByteNumber(run, 25));
@@ -111,9 +118,7 @@ void ReadCallDate(Call& run) {
   if (run.dateRepeated) return;
   uint32_t date[3];
   if (ThreePairs(run.lineBuffer + kDateColumn, date)) {
-    run.callYear = FullYear(static_cast<int32_t>(date[0]));
-    run.callMonth = static_cast<int16_t>(date[1]);
-    run.callDay = static_cast<int16_t>(date[2]);
+    SetCallDate(run, date);
   } else {
     ReadCallDateByField(run);
   }
@@ -170,11 +175,6 @@ void ReadDuration(Call& run) {
   run.callDuration = hours * 3600 + minutes * 60 + seconds;
 }
 
-template <class Call>
-void AppendField(Call& run, std::string_view field) {
-  std::memcpy(run.lineBuffer + run.lineLength, field.data(), field.size());
-  run.lineLength += field.size();
-}
 
 constexpr char kPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -219,10 +219,33 @@ void WriteChargeField(char* field, int32_t callCharge) {
   if ((charge != 0 || at == kFieldLength - 1) && at > 0) field[--at] = static_cast<char>('0' + charge % 10);
 }
 
-template <class Call>
-void AppendChargeField(Call& run) {
-  WriteChargeField(run.lineBuffer + run.lineLength, run.callCharge);
-  run.lineLength += kFieldLength;
+// The charge field of a call of `duration` seconds at `price`, written at
+// `field`; the call's charge.
+int32_t WriteField(char* field, const CallPrice& price, uint32_t duration) {
+  const RatemarkTexts& texts = Texts();
+  int32_t charge = 0;
+  switch (price.kind) {
+    case PriceKind::kNone:
+      std::memset(field, ' ', kFieldLength);
+      return 0;
+    case PriceKind::kPlan1800:
+      std::memcpy(field, texts.plan1800Field.data(), kFieldLength);
+      return 0;
+    case PriceKind::kPlan3600:
+      std::memcpy(field, texts.plan3600Field.data(), kFieldLength);
+      return 0;
+    case PriceKind::kPlan3601:
+      std::memcpy(field, texts.plan3601Field.data(), kFieldLength);
+      return 0;
+    case PriceKind::kUnits:
+      charge = ChargeOf(price, duration);
+      break;
+    case PriceKind::kComputed:
+      charge = ComputeCharge(price.rate, duration);
+      break;
+  }
+  WriteChargeField(field, charge);
+  return charge;
 }
 
 template <class Call>
@@ -241,30 +264,9 @@ void Annotate(Call& run, const HostMatcher& matcher, HostRates& rates) {
   if (run.lineLength > kNormalLength) run.lineLength = kNormalLength;
   const CallPrice price = rates.SelectPrice(run.hostIndex, CallHour(run), run.callYear, run.callMonth, run.callDay);
   run.callRate = price.rate;
-  run.callCharge = 0;
   run.appendedField = price.kind;
-  const RatemarkTexts& texts = Texts();
-  switch (price.kind) {
-    case PriceKind::kNone:
-      AppendField(run, "         ");
-      return;
-    case PriceKind::kPlan1800:
-      AppendField(run, texts.plan1800Field);
-      return;
-    case PriceKind::kPlan3600:
-      AppendField(run, texts.plan3600Field);
-      return;
-    case PriceKind::kPlan3601:
-      AppendField(run, texts.plan3601Field);
-      return;
-    case PriceKind::kUnits:
-      run.callCharge = ChargeOf(price, run.callDuration);
-      break;
-    case PriceKind::kComputed:
-      run.callCharge = ComputeCharge(run.callRate, run.callDuration);
-      break;
-  }
-  AppendChargeField(run);
+  run.callCharge = WriteField(run.lineBuffer + run.lineLength, price, run.callDuration);
+  run.lineLength += kFieldLength;
 }
 
 // The common line's form, told by its length and its byte 67.
@@ -330,9 +332,7 @@ bool AnnotateCommonLine(RatemarkRun& run, const char* line, size_t length, char*
 
   run.dateRepeated = sameDate;
   if (!sameDate) {
-    run.callYear = FullYear(static_cast<int32_t>(date[0]));
-    run.callMonth = static_cast<int16_t>(date[1]);
-    run.callDay = static_cast<int16_t>(date[2]);
+    SetCallDate(run, date);
     run.keptDateBytes = dateBytes;
     run.dateBytesKept = true;
   }
@@ -349,32 +349,9 @@ bool AnnotateCommonLine(RatemarkRun& run, const char* line, size_t length, char*
   const int16_t callHour = static_cast<int16_t>((hour[0] - '0') * 10 + (hour[1] - '0'));
   const CallPrice& price = run.hostRates.SelectPrice(run.hostIndex, callHour, run.callYear, run.callMonth, run.callDay);
   run.callRate = price.rate;
-  run.callCharge = 0;
   run.appendedField = price.kind;
   char* field = out + kNormalLength;
-  const RatemarkTexts& texts = Texts();
-  switch (price.kind) {
-    case PriceKind::kNone:
-      std::memset(field, ' ', kFieldLength);
-      break;
-    case PriceKind::kPlan1800:
-      std::memcpy(field, texts.plan1800Field.data(), kFieldLength);
-      break;
-    case PriceKind::kPlan3600:
-      std::memcpy(field, texts.plan3600Field.data(), kFieldLength);
-      break;
-    case PriceKind::kPlan3601:
-      std::memcpy(field, texts.plan3601Field.data(), kFieldLength);
-      break;
-    case PriceKind::kUnits:
-      run.callCharge = ChargeOf(price, run.callDuration);
-      WriteChargeField(field, run.callCharge);
-      break;
-    case PriceKind::kComputed:
-      run.callCharge = ComputeCharge(run.callRate, run.callDuration);
-      WriteChargeField(field, run.callCharge);
-      break;
-  }
+  run.callCharge = WriteField(field, price, run.callDuration);
   field[kFieldLength] = '\r';
   field[kFieldLength + 1] = '\n';
   return true;
