@@ -345,13 +345,15 @@ TEST_F(WindowTmux, RatemarkGoesOnInTheBackground) {
     here.Write("ACCESS.LOG", log);
     TmuxSession tmux(here.Path(),
                      std::string(tostop ? "stty tostop\n" : "") + "set -m\n" + TmuxSession::WhenTold(kRatemark) +
-                         "\nbg\necho IN-BACKGROUND\nwhile [ ! -e go ]; do sleep 0.1; done\nfg || wait",
+                         "\nbg\n: > in-background\nwhile [ ! -e go ]; do sleep 0.1; done\nfg || wait",
                      "stty -a > modes.txt");
     ASSERT_TRUE(tmux.Started());
     const pid_t program = tmux.WaitingProgram();
     ASSERT_GT(program, 0);
     ASSERT_NO_FATAL_FAILURE(CtrlZOnceShown(tmux, here, program, "1996年 7月22日"));
-    ASSERT_TRUE(tmux.WaitForText("IN-BACKGROUND")) << tmux.Capture();
+    // The shell goes on: told by a file, as the run's last screen may
+    // already stand over whatever the shell printed.
+    ASSERT_TRUE(WaitForName(here, "in-background", TmuxSession::kWaitMs)) << tmux.Capture();
     // The files are done without fg.
     ASSERT_TRUE(WaitForNameGone(here, "ACCESS.TEL")) << tmux.Capture();
     EXPECT_NE(here.Read("ACCESS.LOG").substr(0, 80), log.substr(0, 80)) << "priced";
