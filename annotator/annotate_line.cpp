@@ -181,31 +181,32 @@ constexpr char kPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// A charge of at most four digits, as most are: four blanks, then its
-// digits right-aligned in one word, the leading zeros made blanks.
-void WriteShortChargeField(char* field, uint32_t charge) {
-  uint16_t high, low;
-  std::memcpy(&high, kPairs + 2 * (charge / 100), 2);
-  std::memcpy(&low, kPairs + 2 * (charge % 100), 2);
-  const uint32_t digits = high | uint32_t{low} << 16;
-  // The digits' values, the first in the lowest byte: its zero bytes up to
-  // the first other one are the leading zeros, the last digit kept.
-  const uint32_t values = digits ^ 0x30303030u;
-  const int zeros = values == 0 ? 3 : std::countr_zero(values) / 8;
-  const uint32_t blanks = (uint32_t{1} << (8 * zeros)) - 1;
-  const uint64_t text = 0x20202020u | uint64_t{(digits & ~blanks) | (0x20202020u & blanks)} << 32;
-  std::memcpy(field, &text, sizeof text);
-  field[kFieldLength - 1] = kYenSign;
+// The last four bytes of the field of each charge below 10,000 yen, by its
+// tens: the digits right-aligned, the leading zeros blanks. Charges come in
+// tens of yen, and most are below that.
+constexpr uint32_t kShortTens = 1000;
+struct ShortChargeTexts {
+  char text[kShortTens][4];
+};
+
+constexpr ShortChargeTexts MakeShortChargeTexts() {
+  ShortChargeTexts texts{};
+  for (uint32_t tens = 0; tens < kShortTens; ++tens) {
+    uint32_t charge = 10 * tens;
+    for (int at = 3; at >= 0; --at) {
+      texts.text[tens][at] = charge != 0 || at == 3 ? static_cast<char>('0' + charge % 10) : ' ';
+      charge /= 10;
+    }
+  }
+  return texts;
 }
+
+constexpr ShortChargeTexts kShortChargeTexts = MakeShortChargeTexts();
 
 // The charge right-aligned in eight bytes, then the yen sign. A charge has
 // at most eight digits.
 void WriteChargeField(char* field, int32_t callCharge) {
   uint32_t charge = static_cast<uint32_t>(callCharge);
-  if (charge < 10000 && std::endian::native == std::endian::little) {
-    WriteShortChargeField(field, charge);
-    return;
-  }
   std::memset(field, ' ', kFieldLength - 1);
   field[kFieldLength - 1] = kYenSign;
   size_t at = kFieldLength - 1;
@@ -219,11 +220,21 @@ void WriteChargeField(char* field, int32_t callCharge) {
   if ((charge != 0 || at == kFieldLength - 1) && at > 0) field[--at] = static_cast<char>('0' + charge % 10);
 }
 
+// The field of a charge of `tens` tens of yen.
+void WriteTensField(char* field, uint32_t tens) {
+  if (tens >= kShortTens) {
+    WriteChargeField(field, static_cast<int32_t>(10 * tens));
+    return;
+  }
+  std::memcpy(field, "    ", 4);
+  std::memcpy(field + 4, kShortChargeTexts.text[tens], 4);
+  field[kFieldLength - 1] = kYenSign;
+}
+
 // The charge field of a call of `duration` seconds at `price`, written at
 // `field`; the call's charge.
 int32_t WriteField(char* field, const CallPrice& price, uint32_t duration) {
   const RatemarkTexts& texts = Texts();
-  int32_t charge = 0;
   switch (price.kind) {
     case PriceKind::kNone:
       std::memset(field, ' ', kFieldLength);
@@ -237,13 +248,15 @@ int32_t WriteField(char* field, const CallPrice& price, uint32_t duration) {
     case PriceKind::kPlan3601:
       std::memcpy(field, texts.plan3601Field.data(), kFieldLength);
       return 0;
-    case PriceKind::kUnits:
-      charge = ChargeOf(price, duration);
-      break;
+    case PriceKind::kUnits: {
+      const uint32_t tens = TensOf(price, duration);
+      WriteTensField(field, tens);
+      return static_cast<int32_t>(10 * tens);
+    }
     case PriceKind::kComputed:
-      charge = ComputeCharge(price.rate, duration);
       break;
   }
+  const int32_t charge = ComputeCharge(price.rate, duration);
   WriteChargeField(field, charge);
   return charge;
 }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <tuple>
 
 #include "annotator/run_fixture.h"
+#include "annotator/tariff.h"
 
 namespace {
 
@@ -56,6 +58,20 @@ TEST_F(AnnotateLineTest, BothRawFormsBecomeTheNormalFormAndArePriced) {
     EXPECT_EQ(run->hostIndex, 0);
     EXPECT_EQ(run->callDuration, 930u);
     EXPECT_EQ(run->callCharge, 40);
+  }
+}
+
+TEST_F(AnnotateLineTest, TheFieldIsTheChargeRightAlignedInEightBytes) {
+  // NTT's local night rate of 240 s, from no charge to past 10,000 yen:
+  // every number of tens of yen up to 1,500.
+  for (uint32_t seconds = 0; seconds <= 359999; seconds += 7) {
+    char duration[16];
+    std::snprintf(duration, sizeof duration, "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    const std::string line = Annotate(Raw68("NIFTY", "90/05/12 23:10:05", duration));
+    ASSERT_EQ(run->callCharge, ComputeCharge(run->callRate, seconds)) << seconds;
+    char field[16];
+    std::snprintf(field, sizeof field, "%8d\\", run->callCharge);
+    ASSERT_EQ(line.substr(59), field) << seconds;
   }
 }
 

@@ -73,11 +73,17 @@ class HostRates {
   bool lastHoliday_ = false;
 };
 
-// ComputeCharge of a price with a divisor.
-inline int32_t ChargeOf(const CallPrice& price, uint32_t duration) {
+// ComputeCharge of a price with a divisor, over ten: the charge counts
+// tens of yen.
+inline uint32_t TensOf(const CallPrice& price, uint32_t duration) {
   constexpr uint64_t kMaxUnits = 99999990 / 10;
   const uint64_t rounded = uint64_t{price.scale} * duration + price.divisor - 1;
   uint64_t units = rounded < (uint64_t{1} << 24) ? (rounded * price.reciprocal) >> 40 : rounded / price.divisor;
   if (units > kMaxUnits) units = kMaxUnits;
-  return static_cast<int32_t>(10 * units);
+  return static_cast<uint32_t>(units);
+}
+
+// ComputeCharge of a price with a divisor.
+inline int32_t ChargeOf(const CallPrice& price, uint32_t duration) {
+  return static_cast<int32_t>(10 * TensOf(price, duration));
 }
