@@ -35,9 +35,12 @@ void HostRates::Build(const HostTable& table) {
     const HostEntry& entry = table.entries[i];
     Host& host = hosts_[i];
     host.ntt = IsNttCarrier(entry);
-    host.hasCode = HostCode(entry) != 0.0f;
-    for (int band = 0; band < kBands; ++band) host.price[band] = PriceOf(SelectTariffAtHour(entry, kBandHours[band]));
+    const bool hasCode = HostCode(entry) != 0.0f;
+    for (int band = 0; band < kBands; ++band)
+      host.price[band] = PriceOf(hasCode ? SelectTariffAtHour(entry, kBandHours[band]) : kNoRate);
   }
+  hosts_[kNoHost].ntt = false;
+  for (CallPrice& price : hosts_[kNoHost].price) price = PriceOf(kNoRate);
   std::fill(&holidays_[0][0], &holidays_[0][0] + kYears * kMonths, uint64_t{0});
   lastDay_ = -1;
   lastYear_ = lastMonth_ = 0;
@@ -73,9 +76,8 @@ bool HostRates::HolidayOfMonthBits(int16_t year, int16_t month, int16_t day) {
 const CallPrice& HostRates::SelectPrice(int16_t hostIndex, int16_t hour, int16_t year, int16_t month,
                                         int16_t day) {
   static constexpr CallPrice kNoPrice = {kNoRate, 0, 0, 0, PriceKind::kNone};
-  if (hostIndex < 0 || hostIndex >= kHostCount) return kNoPrice;
+  if (hostIndex < 0 || hostIndex > kNoHost) return kNoPrice;
   const Host& host = hosts_[hostIndex];
-  if (!host.hasCode) return kNoPrice;
   Band band = hour >= 8 && hour <= 18 ? kDayBand : hour >= 19 && hour <= 22 ? kEveningBand : kNightBand;
   // Holidays are priced like evenings all day long.
   if (band == kDayBand && Holiday(year, month, day)) band = kEveningBand;

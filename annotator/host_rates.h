@@ -48,16 +48,16 @@ class HostRates {
  private:
   enum Band { kDayBand, kEveningBand, kNightBand, kBands };
 
+  // A host with no code has no price in any band.
   struct Host {
     bool ntt;
-    bool hasCode;
     CallPrice price[kBands];
   };
 
   bool Holiday(int16_t year, int16_t month, int16_t day);
   bool HolidayOfMonthBits(int16_t year, int16_t month, int16_t day);
 
-  Host hosts_[kHostCount];
+  Host hosts_[kHostCount + 1];  // and kNoHost's, with no price
 
   // Years a log's two digits give, months 0 to 12 and days 0 to 62; other
   // dates ask IsHoliday each time. A month's bits are found the first time
