@@ -56,7 +56,10 @@ class AccessLogReader {
   // A byte, neither CR nor LF, whose presence in each Line's text is told
   // by LineHoldsNotedByte, found in the same pass as the line end (0 until
   // set).
-  void NoteByte(char byte) { notedByte_ = byte; }
+  void NoteByte(char byte) {
+    notedByte_ = byte;
+    notedSplat_ = SplatOf(byte);
+  }
   bool LineHoldsNotedByte() const { return notedSeen_; }
 
   // Puts a Line's text, without its line end, in `text` (room for 80 bytes;
@@ -93,9 +96,9 @@ class AccessLogReader {
     if (start_ >= peekBefore_) return nullptr;
     const char* from = buffer_ + start_;
     // The line end, after 64 bytes with neither it nor the noted byte.
-    if (AnyOfTwoInBlocks<4>(from, '\n', notedByte_)) return nullptr;
-    const uint32_t ends = BitsOfByteInBlock(from + 64, '\n');
-    const uint32_t noted = BitsOfByteInBlock(from + 64, notedByte_);
+    if (AnyOfTwoInBlocks<4>(from, lineEndSplat_, notedSplat_)) return nullptr;
+    const uint32_t ends = BitsOfByteInBlock(from + 64, lineEndSplat_);
+    const uint32_t noted = BitsOfByteInBlock(from + 64, notedSplat_);
     const size_t at = 64 + static_cast<size_t>(std::countr_zero(ends | uint32_t{1} << 16));
     if (at - (kCommonShorter + 1) > 1 || from[at - 1] != '\r' || (noted & ((uint32_t{1} << (at - 64)) - 1)) != 0)
       return nullptr;
@@ -148,6 +151,8 @@ class AccessLogReader {
   size_t ctrlZ_ = kNone;  // the first Ctrl-Z in the buffer, found once per fill
   size_t peekBefore_ = 0;  // a common line starts before it, with its lookahead and no Ctrl-Z
   char notedByte_ = 0;
+  ByteSplat notedSplat_ = SplatOf(0);
+  ByteSplat lineEndSplat_ = SplatOf('\n');
   bool notedSeen_ = true;
   Status rest_ = Status::Line;  // EmptyLine or CtrlZ once the lines have ended
   bool restWritten_ = false;    // a byte of the rest is in the copy

@@ -80,27 +80,31 @@ inline size_t FindByteInRoomNoting(const char* bytes, size_t length, char byte, 
   return at;
 }
 
-// Whether any of the `count` blocks at `bytes` holds `one` or `other`: all
-// compared at once, without a branch.
+// A byte in each lane of a block: made once where many blocks are
+// compared with it, it is loaded, not spread over the lanes each time.
+using ByteSplat = byte_blocks::Block;
+
+inline ByteSplat SplatOf(char byte) {
+  ByteSplat splat;
+  std::memset(&splat, byte, sizeof splat);
+  return splat;
+}
+
+// Whether any of the `count` blocks at `bytes` holds the byte of `one` or
+// of `other`: all compared at once, without a branch.
 template <size_t count>
-inline bool AnyOfTwoInBlocks(const char* bytes, char one, char other) {
+inline bool AnyOfTwoInBlocks(const char* bytes, const ByteSplat& one, const ByteSplat& other) {
   using namespace byte_blocks;
-  Block ones, others;
-  std::memset(&ones, one, kBlock);
-  std::memset(&others, other, kBlock);
-  BlockHits hits = Equal(bytes, ones) | Equal(bytes, others);
+  BlockHits hits = Equal(bytes, one) | Equal(bytes, other);
 #pragma GCC unroll 8
-  for (size_t k = 1; k < count; ++k) hits |= Equal(bytes + k * kBlock, ones) | Equal(bytes + k * kBlock, others);
+  for (size_t k = 1; k < count; ++k) hits |= Equal(bytes + k * kBlock, one) | Equal(bytes + k * kBlock, other);
   return HitBits(hits) != 0;
 }
 
-// A bit for each byte of the block at `bytes` that is `byte`, the first
-// byte's lowest.
-inline uint32_t BitsOfByteInBlock(const char* bytes, char byte) {
-  using namespace byte_blocks;
-  Block wanted;
-  std::memset(&wanted, byte, kBlock);
-  return HitBits(Equal(bytes, wanted));
+// A bit for each byte of the block at `bytes` that is the byte of
+// `splat`, the first byte's lowest.
+inline uint32_t BitsOfByteInBlock(const char* bytes, const ByteSplat& splat) {
+  return byte_blocks::HitBits(byte_blocks::Equal(bytes, splat));
 }
 
 // Whether any of the `length` bytes at `bytes` is one of `wanted`: sixteen
