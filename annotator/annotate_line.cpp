@@ -62,9 +62,11 @@ int16_t CallHour(const Call& run) {
 }
 
 // Three two-digit numbers in eight bytes, at 0-1, 3-4 and 6-7, as ZQT
-// writes a date and a time: all six digits tested and read at once. False
-// when one is not a digit (or on a big-endian machine): read them one by one.
-[[gnu::always_inline]] inline bool ThreePairs(const char* at, uint32_t (&values)[3]) {
+// writes a date and a time: all six digits tested and read at once, each
+// pair's value put in the low byte of its three, so the values lie 24 bits
+// apart. False when one is not a digit (or on a big-endian machine): read
+// them one by one.
+[[gnu::always_inline]] inline bool PairValues(const char* at, uint64_t& pairs) {
   if constexpr (std::endian::native != std::endian::little) return false;
   constexpr uint64_t kDigitBytes = 0xFFFF00FFFF00FFFFu;  // the bytes tested
   constexpr uint64_t kThrees = 0x3030003030003030u;
@@ -77,11 +79,30 @@ int16_t CallHour(const Call& run) {
   // its carry does to the next.
   const uint64_t digits = (bytes & kDigitBytes) ^ kThrees;
   if ((((digits + kAboveNine) | digits) & kHighBits) != 0) return false;
-  // Each pair's tens times 10 plus its units, the pairs 24 bits apart.
-  const uint64_t pairs = (digits & 0x00FF0000FF0000FFu) * 10 + (digits >> 8 & 0x00FF0000FF0000FFu);
+  // Each pair's tens times 10 plus its units.
+  pairs = (digits & 0x00FF0000FF0000FFu) * 10 + (digits >> 8 & 0x00FF0000FF0000FFu);
+  return true;
+}
+
+[[gnu::always_inline]] inline bool ThreePairs(const char* at, uint32_t (&values)[3]) {
+  uint64_t pairs;
+  if (!PairValues(at, pairs)) return false;
   values[0] = static_cast<uint32_t>(pairs & 0xFF);
   values[1] = static_cast<uint32_t>(pairs >> 24 & 0xFF);
   values[2] = static_cast<uint32_t>(pairs >> 48 & 0xFF);
+  return true;
+}
+
+// A duration "hh:mm:ss" in seconds, read as PairValues reads it. One
+// product sums hours x 3600, minutes x 60 and seconds in its bits 48 to 66;
+// the other terms lie below bit 38 and from bit 72.
+[[gnu::always_inline]] inline bool DurationSeconds(const char* at, uint32_t& seconds) {
+  uint64_t pairs;
+  if (!PairValues(at, pairs)) return false;
+  __extension__ typedef unsigned __int128 Product;  // GCC's and clang's, one multiply on x86-64
+  constexpr uint64_t kWeights = uint64_t{3600} << 48 | uint64_t{60} << 24 | 1;
+  const Product product = static_cast<Product>(pairs) * kWeights;
+  seconds = static_cast<uint32_t>(product >> 48) & 0x7FFFF;
   return true;
 }
 
@@ -164,11 +185,8 @@ void Normalise(Call& run) {
 
 template <class Call>
 void ReadDuration(Call& run) {
-  uint32_t time[3];
-  if (run.lineLength >= kDurationColumn + 8 && ThreePairs(run.lineBuffer + kDurationColumn, time)) {
-    run.callDuration = time[0] * 3600 + time[1] * 60 + time[2];
+  if (run.lineLength >= kDurationColumn + 8 && DurationSeconds(run.lineBuffer + kDurationColumn, run.callDuration))
     return;
-  }
   uint32_t hours = static_cast<uint32_t>(TwoByteNumber(run, kDurationColumn));
   uint32_t minutes = static_cast<uint32_t>(TwoByteNumber(run, kDurationColumn + 3));
   uint32_t seconds = static_cast<uint32_t>(TwoByteNumber(run, kDurationColumn + 6));
@@ -333,8 +351,8 @@ void AnnotateLine(RatemarkRun& run) { Annotate(run, run.hostMatcher, run.hostRat
 bool AnnotateCommonLine(RatemarkRun& run, const char* line, size_t length, char* out) {
   const CommonForm form = FormOf(line, length);
   // Every field is checked before anything of the run changes.
-  uint32_t time[3];
-  if (!ThreePairs(line + DurationColumnOf(form), time)) return false;
+  uint32_t duration;
+  if (!DurationSeconds(line + DurationColumnOf(form), duration)) return false;
   uint64_t dateBytes;
   std::memcpy(&dateBytes, line + kDateColumn, sizeof dateBytes);
   const bool sameDate = run.dateBytesKept && dateBytes == run.keptDateBytes;
@@ -350,7 +368,7 @@ bool AnnotateCommonLine(RatemarkRun& run, const char* line, size_t length, char*
     run.dateBytesKept = true;
   }
   run.hostIndex = run.hostMatcher.MatchInRoom(line, length, kCommonLineReadable);
-  run.callDuration = time[0] * 3600 + time[1] * 60 + time[2];
+  run.callDuration = duration;
   run.callRate = 0;
   run.appendedField = PriceKind::kNone;
   if (form == CommonForm::kPriced) {

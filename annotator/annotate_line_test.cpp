@@ -75,6 +75,28 @@ TEST_F(AnnotateLineTest, TheFieldIsTheChargeRightAlignedInEightBytes) {
   }
 }
 
+TEST_F(AnnotateLineTest, EveryDurationIsReadInSeconds) {
+  // Up to 99:99:99, as digits allow, in both raw forms and the common path.
+  for (uint32_t hours = 0; hours <= 99; ++hours) {
+    for (uint32_t minutes : {0u, 1u, 59u, 60u, 99u}) {
+      for (uint32_t seconds = 0; seconds <= 99; ++seconds) {
+        char duration[16];
+        std::snprintf(duration, sizeof duration, "%02u:%02u:%02u", hours, minutes, seconds);
+        const uint32_t expected = hours * 3600 + minutes * 60 + seconds;
+        Annotate(Raw67("NIFTY", "90/05/12 23:10:05", duration));
+        ASSERT_EQ(run->callDuration, expected) << duration;
+        const std::string raw = Raw68("NIFTY", "90/05/12 23:10:05", duration);
+        char buffer[kCommonLineReadable] = {};
+        std::memcpy(buffer, raw.data(), raw.size());
+        std::memcpy(buffer + raw.size(), "\r\n", 2);
+        char out[kCommonLineRoom];
+        ASSERT_TRUE(AnnotateCommonLine(*run, buffer, raw.size(), out)) << duration;
+        ASSERT_EQ(run->callDuration, expected) << duration;
+      }
+    }
+  }
+}
+
 TEST_F(AnnotateLineTest, PricedLinesKeepTheirCharge) {
   struct Case { std::string field; int32_t charge; };
   const Case cases[] = {
