@@ -56,7 +56,11 @@ bool TakeCommonCall(RatemarkRun& run, const char* line, size_t length, DurableFi
   if (room == nullptr || !AnnotateCommonLine(run, line, length, room)) return false;
   copy.Commit(kAnnotatedLength + 2);
   ShowLine(run, room, kAnnotatedLength);
-  // The line holds no mark byte: its marks are those of its new field.
-  CountCall(run, MarksOfField(run, run.appendedField));
+  // The line holds no mark byte: its marks are those of its new field. A
+  // charge, the usual field, has none, and counting it then tests none.
+  if (run.appendedField == PriceKind::kUnits)
+    CountCall(run, PlanMarks{false, false, false});
+  else
+    CountCall(run, MarksOfField(run, run.appendedField));
   return true;
 }
