@@ -252,6 +252,13 @@ void WriteTensField(char* field, uint32_t tens) {
 // The charge field of a call of `duration` seconds at `price`, written at
 // `field`; the call's charge.
 int32_t WriteField(char* field, const CallPrice& price, uint32_t duration) {
+  // Most calls are charged from whole units: tested first, not through the
+  // switch's table.
+  if (price.kind == PriceKind::kUnits) {
+    const uint32_t tens = TensOf(price, duration);
+    WriteTensField(field, tens);
+    return static_cast<int32_t>(10 * tens);
+  }
   const RatemarkTexts& texts = Texts();
   switch (price.kind) {
     case PriceKind::kNone:
@@ -266,11 +273,7 @@ int32_t WriteField(char* field, const CallPrice& price, uint32_t duration) {
     case PriceKind::kPlan3601:
       std::memcpy(field, texts.plan3601Field.data(), kFieldLength);
       return 0;
-    case PriceKind::kUnits: {
-      const uint32_t tens = TensOf(price, duration);
-      WriteTensField(field, tens);
-      return static_cast<int32_t>(10 * tens);
-    }
+    case PriceKind::kUnits:
     case PriceKind::kComputed:
       break;
   }
