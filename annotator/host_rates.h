@@ -78,9 +78,10 @@ class HostRates {
 inline uint32_t TensOf(const CallPrice& price, uint32_t duration) {
   constexpr uint64_t kMaxUnits = 99999990 / 10;
   const uint64_t rounded = uint64_t{price.scale} * duration + price.divisor - 1;
-  uint64_t units = rounded < (uint64_t{1} << 24) ? (rounded * price.reciprocal) >> 40 : rounded / price.divisor;
-  if (units > kMaxUnits) units = kMaxUnits;
-  return static_cast<uint32_t>(units);
+  // Below the cap (and 2^24), the quotient, at most `rounded`, is too.
+  if (rounded <= kMaxUnits) return static_cast<uint32_t>((rounded * price.reciprocal) >> 40);
+  const uint64_t units = rounded / price.divisor;
+  return static_cast<uint32_t>(units < kMaxUnits ? units : kMaxUnits);
 }
 
 // ComputeCharge of a price with a divisor.
