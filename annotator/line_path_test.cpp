@@ -332,7 +332,8 @@ class Generator {
     line.resize(22, ' ');
     line += Two(year) + "/" + Two(month) + "/" + Two(day) + " " + Two(Below(25)) + ":" + Two(Below(60)) + ":" +
             Two(Below(60));
-    line += "  " + std::string(OneIn(3) ? Sjis("ﾃﾚﾎ") : "ONL") + "     2400bps";
+    // Nine bytes that the normal form drops, one time in three with a mark.
+    line += "  " + std::string(OneIn(3) ? Sjis("ﾃﾚﾎ") + "   " : "ONLINE   ") + "  2400bps";
     std::string duration = Two(Below(3)) + ":" + Two(Below(60)) + ":" + Two(Below(60));
     switch (Below(8)) {
       case 0: case 1: case 2:
@@ -549,15 +550,19 @@ TEST_F(LinePathTest, LinesAcrossReadBoundariesGiveTheSameLogScreenAndTotals) {
 }
 
 // Logs longer than the copy's 256 KB buffer: the lines that meet its end,
-// with less room left than the line buffer's, go in by the general write.
+// with less room left than the line buffer's, go in by the general write;
+// long stretches of common lines, taken many at a time, fill it to the end.
 TEST_F(LinePathTest, LinesAcrossTheCopysBufferEndGiveTheSameLog) {
-  for (unsigned seed = 301; seed <= 303; ++seed) {
+  for (unsigned seed = 301; seed <= 306; ++seed) {
     Generator generate(seed);
     const FixedToday today{1992, 3, 4};
     const std::string hostDat = generate.HostDat();
+    const bool commonOnly = seed > 303;
     std::string log;
     while (log.size() < 600 * 1024) {
       const std::string line = generate.Line(91, 1 + generate.Below(12), 1 + generate.Below(28));
+      const bool common = (line.size() == 67 || line.size() == 68) && line.find('\xC3') == std::string::npos;
+      if (commonOnly && !common) continue;
       if (!line.empty()) log += line + "\r\n";  // an empty line would end the lines
     }
     Outcome fast = Fast(hostDat, log, false, today);
