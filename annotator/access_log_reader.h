@@ -89,11 +89,17 @@ class AccessLogReader {
     return NextLineRead(text, length);
   }
   // ZQT's common line: 67 or 68 bytes of text and CR LF, no Ctrl-Z and no
-  // noted byte in it, the lookahead read. Where it stands in the buffer,
-  // and its text's length in `length`; nullptr for any other line, which
-  // NextLine reads. The log stays where it was until PassCommonLine.
-  const char* PeekCommonLine(size_t& length) const {
-    if (start_ >= peekBefore_) return nullptr;
+  // noted byte in it, the lookahead read. How many lines from here, each
+  // such a line, surely have their lookahead read and no Ctrl-Z in it:
+  // CommonLineHere offers each of that many, one after another.
+  size_t CommonLinesAhead() const {
+    constexpr size_t kLongest = kCommonShorter + 3;  // with its CR LF
+    return start_ < peekBefore_ ? (peekBefore_ - start_ + kLongest - 1) / kLongest : 0;
+  }
+  // Where the line stands in the buffer, and its text's length in
+  // `length`; nullptr for any other line, which NextLine reads. The log
+  // stays where it was until PassCommonLine.
+  const char* CommonLineHere(size_t& length) const {
     const char* from = buffer_ + start_;
     // The line end, after 64 bytes with neither it nor the noted byte.
     if (AnyOfTwoInBlocks<4>(from, lineEndSplat_, notedSplat_)) return nullptr;

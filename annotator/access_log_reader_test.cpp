@@ -145,7 +145,7 @@ TEST_F(AccessLogReaderTest, OnlyACommonLineIsOfferedWhereItStands) {
     size_t length = 0;
     ASSERT_EQ(reader.NextLine(text, length), Status::Line);  // fills the buffer
     size_t offered = 0;
-    const char* at = reader.PeekCommonLine(offered);
+    const char* at = reader.CommonLinesAhead() > 0 ? reader.CommonLineHere(offered) : nullptr;
     if (c.length == 0) {
       EXPECT_EQ(at, nullptr) << c.line;
       ASSERT_EQ(reader.NextLine(text, length), Status::Line) << c.line;
@@ -157,6 +157,57 @@ TEST_F(AccessLogReaderTest, OnlyACommonLineIsOfferedWhereItStands) {
       ASSERT_EQ(reader.NextLine(text, length), Status::Line);
       EXPECT_EQ(std::string(text, length), rest.substr(0, rest.size() - 2));
     }
+  }
+}
+
+// Common lines taken one after another, as many at a time as
+// CommonLinesAhead says, are each offered whole: every line whose
+// lookahead lies within the log, of either length in any order, and none
+// whose lookahead is not there, which NextLine reads.
+TEST_F(AccessLogReaderTest, CommonLinesAheadAreOfferedOneAfterAnother) {
+  for (const char* lengths : {"7777777777", "8888888888", "7878887787"}) {
+    std::vector<std::string> lines;
+    std::string text = "first\r\n";
+    size_t offeredLines = 0;
+    for (int round = 0; round < 4; ++round) {
+      for (const char* kind = lengths; *kind != 0; ++kind) {
+        std::string line(*kind == '7' ? 67 : 68, static_cast<char>('a' + lines.size() % 26));
+        lines.push_back(line);
+        text += line + "\r\n";
+      }
+    }
+    text += "END\r\n";
+    size_t at = std::string("first\r\n").size();
+    for (const std::string& line : lines) {
+      if (at + AccessLogReader::kLineLookahead <= text.size()) ++offeredLines;
+      at += line.size() + 2;
+    }
+    unlink(log.c_str());
+    Append(text);
+    AccessLogReader reader;
+    ASSERT_TRUE(reader.Open(log.c_str()).Ok());
+    reader.NoteByte('\xC3');
+    char buffer[80];
+    size_t length = 0;
+    ASSERT_EQ(reader.NextLine(buffer, length), Status::Line);
+    size_t taken = 0;
+    while (size_t ahead = reader.CommonLinesAhead()) {
+      for (; ahead > 0; --ahead, ++taken) {
+        size_t offered = 0;
+        const char* line = reader.CommonLineHere(offered);
+        ASSERT_NE(line, nullptr) << lengths << " line " << taken;
+        ASSERT_LT(taken, lines.size());
+        EXPECT_EQ(std::string(line, offered), lines[taken]) << lengths;
+        reader.PassCommonLine(offered);
+      }
+    }
+    EXPECT_EQ(taken, offeredLines) << lengths;
+    for (; taken < lines.size(); ++taken) {
+      ASSERT_EQ(reader.NextLine(buffer, length), Status::Line);
+      EXPECT_EQ(std::string(buffer, length), lines[taken]);
+    }
+    ASSERT_EQ(reader.NextLine(buffer, length), Status::Line);
+    EXPECT_EQ(std::string(buffer, length), "END");
   }
 }
 

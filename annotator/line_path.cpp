@@ -49,11 +49,11 @@ void TakeCall(RatemarkRun& run, DurableFile& copy) {
                                         : FindPlanMarks(run.lineBuffer, run.lineLength));
 }
 
-bool TakeCommonCall(RatemarkRun& run, const char* line, size_t length, DurableFile& copy) {
-  static_assert(kCommonLineReadable <= AccessLogReader::kLineLookahead);
-  // A full buffer is written out by the general way.
-  char* room = copy.Room(kCommonLineRoom);
-  if (room == nullptr || !AnnotateCommonLine(run, line, length, room)) return false;
+namespace {
+
+// A common line annotated at `room`, which holds kCommonLineRoom bytes.
+bool TakeCommonCallAt(RatemarkRun& run, const char* line, size_t length, char* room, DurableFile& copy) {
+  if (!AnnotateCommonLine(run, line, length, room)) return false;
   copy.Commit(kAnnotatedLength + 2);
   ShowLine(run, room, kAnnotatedLength);
   // The line holds no mark byte: its marks are those of its new field. A
@@ -63,4 +63,25 @@ bool TakeCommonCall(RatemarkRun& run, const char* line, size_t length, DurableFi
   else
     CountCall(run, MarksOfField(run, run.appendedField));
   return true;
+}
+
+}  // namespace
+
+size_t TakeCommonCalls(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
+  static_assert(kCommonLineReadable <= AccessLogReader::kLineLookahead);
+  // Each line takes kAnnotatedLength + 2 bytes of the copy, and may write
+  // kCommonLineRoom from where it starts.
+  constexpr size_t kTaken = kAnnotatedLength + 2;
+  const size_t left = copy.RoomLeft();
+  const size_t fitting = left >= kCommonLineRoom ? (left - kCommonLineRoom) / kTaken + 1 : 0;
+  const size_t ahead = log.CommonLinesAhead();
+  const size_t count = ahead < fitting ? ahead : fitting;
+  size_t taken = 0;
+  for (; taken < count; ++taken) {
+    size_t length;
+    const char* line = log.CommonLineHere(length);
+    if (line == nullptr || !TakeCommonCallAt(run, line, length, copy.Next(), copy)) break;
+    log.PassCommonLine(length);
+  }
+  return taken;
 }

@@ -7,6 +7,7 @@
 
 #include "annotator/ratemark_run.h"
 
+class AccessLogReader;
 class DurableFile;
 
 // Annotates, copies, shows and counts the call whose text (without its
@@ -14,7 +15,9 @@ class DurableFile;
 // bytes of it.
 void TakeCall(RatemarkRun& run, DurableFile& copy);
 
-// The same for one of ZQT's common lines where it stands in the read
-// buffer (AccessLogReader::PeekCommonLine), annotated straight into the
-// copy's buffer. False, with nothing done, when it must go the general way.
-bool TakeCommonCall(RatemarkRun& run, const char* line, size_t length, DurableFile& copy);
+// The same for ZQT's common lines that stand one after another in the read
+// buffer (AccessLogReader::CommonLinesAhead), each annotated straight into
+// the copy's buffer and passed, as many as surely fit there: the bounds
+// are tested once, not per line. How many were taken; the line that
+// stopped them goes the general way.
+size_t TakeCommonCalls(RatemarkRun& run, AccessLogReader& log, DurableFile& copy);

@@ -119,11 +119,7 @@ Next AfterCopy(Status copied, Status done, Next next) {
 Next Step(RatemarkRun& run, AccessLogReader& log, DurableFile& copy) {
   if (log.LinesEnded()) return AfterCopy(log.CopyRest(copy), Status::End, Next::Finish);
   if (PendingSignal() != 0) return Next::Stop;
-  size_t length;
-  if (const char* line = log.PeekCommonLine(length); line != nullptr && TakeCommonCall(run, line, length, copy)) {
-    log.PassCommonLine(length);
-    return Next::ReadOn;
-  }
+  if (TakeCommonCalls(run, log, copy) != 0) return Next::ReadOn;
   switch (log.NextLine(run.lineBuffer, run.lineLength)) {
     case Status::Line:
       run.lineFreeOfMarkByte = !log.LineHoldsNotedByte();

@@ -47,6 +47,10 @@ class DurableFile {
   // Where `count` bytes can be put in the write buffer at once, or nullptr
   // when they do not fit; Commit then says how many of them were put there.
   char* Room(size_t count) { return count <= kBufferSize - used_ ? buffer_ + used_ : nullptr; }
+  // Where the next byte goes, and how many fit there, for a writer that
+  // puts many things in the buffer and tests the room once.
+  char* Next() { return buffer_ + used_; }
+  size_t RoomLeft() const { return kBufferSize - used_; }
   void Commit(size_t count) { used_ += count; }
   // The first failure so far: of Create or of a write.
   FileResult Result() const { return failure_; }
