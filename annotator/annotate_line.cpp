@@ -108,11 +108,14 @@ int16_t CallHour(const Call& run) {
 
 constexpr size_t kDateColumn = 22;  // "yy/mm/dd"
 
+// Three pairs of digits: a year from 1980 to 2079, a month and a day of at
+// most two digits.
 template <class Call>
 void SetCallDate(Call& run, const uint32_t (&date)[3]) {
   run.callYear = FullYear(static_cast<int32_t>(date[0]));
   run.callMonth = static_cast<int16_t>(date[1]);
   run.callDay = static_cast<int16_t>(date[2]);
+  run.callDateUsual = true;
 }
 
 template <class Call>
@@ -120,6 +123,7 @@ void ReadCallDateByField(Call& run) {
   run.callYear = FullYear(TwoByteNumber(run, 22));
   run.callMonth = static_cast<int16_t>(TwoByteNumber(run, 25));
   run.callDay = static_cast<int16_t>(TwoByteNumber(run, 28));
+  run.callDateUsual = UsualDateWidth(run.callYear, run.callMonth, run.callDay);
 }
 
 // A log's calls come a day at a time: the same eight bytes there give the

@@ -74,6 +74,7 @@ struct RatemarkRun {
   bool lineFreeOfMarkByte;
   // The call on the current line, as AnnotateLine found it.
   int16_t callYear, callMonth, callDay;
+  bool callDateUsual;  // UsualDateWidth of that date
   // The date's eight bytes that gave them, if kept (annotate_line.cpp).
   uint64_t keptDateBytes;
   bool dateBytesKept;
@@ -87,7 +88,7 @@ struct RatemarkRun {
   // The date of the header the screen shows as the last thing printed, if
   // any: printing it again would change nothing.
   bool headerShown;
-  bool headerUsualWidth;  // HasUsualHeaderWidth of that date
+  bool headerUsualWidth;  // UsualDateWidth of that date
   int16_t headerYear, headerMonth, headerDay;
   // The header's writing is put off and not yet done (show_line.cpp).
   bool headerDeferred;
@@ -100,6 +101,12 @@ struct RatemarkRun {
 
 // A two-digit year: below 80 it is 20yy, otherwise 19yy.
 int16_t FullYear(int32_t twoDigitYear);
+
+// Whether the date's header has the usual width: a four-digit year, and a
+// month and day of at most two digits, which take two columns each.
+inline bool UsualDateWidth(int16_t year, int16_t month, int16_t day) {
+  return year >= 1000 && year <= 9999 && month >= 0 && month <= 99 && day >= 0 && day <= 99;
+}
 
 // The matcher and the rates, from the host table.
 void BuildHostLookups(RatemarkRun& run);

@@ -37,12 +37,6 @@ void WriteDeferredHeader(void* context) {
   WriteDateHeader(run.headerYear, run.headerMonth, run.headerDay);
 }
 
-// Whether the header of the date has the usual width: a four-digit year,
-// and a month and day of at most two digits, which take two columns each.
-bool HasUsualHeaderWidth(int16_t year, int16_t month, int16_t day) {
-  return year >= 1000 && year <= 9999 && month >= 0 && month <= 99 && day >= 0 && day <= 99;
-}
-
 // A header is written left to right, so it leaves no half of a double-byte
 // character in its own cells, and headers of the usual width fill the same
 // cells: one written over another leaves nothing of it. So of a stretch of them
@@ -55,7 +49,7 @@ void ShowDateHeader(RatemarkRun& run) {
     return;
   }
   run.headerRepeated = false;
-  const bool usualWidth = HasUsualHeaderWidth(run.callYear, run.callMonth, run.callDay);
+  const bool usualWidth = run.callDateUsual;
   const bool now = !usualWidth || (run.headerShown && !run.headerUsualWidth);
   // Written at once, it is preceded by any header still deferred.
   if (now) WriteDateHeader(run.callYear, run.callMonth, run.callDay);
