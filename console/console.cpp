@@ -292,6 +292,9 @@ void StopForShell(ConsoleState& console) {
 
 // Acts on the stops, continues and resizes recorded since the last call.
 void HandleStopsAndResizes(ConsoleState& console) {
+  // Called after every change: most calls find nothing to do, and say so
+  // by two looks at the flags.
+  if (!console.away && !StopOrContinuePending() && !ResizePending()) return;
   if (TakeStopRequest()) StopForShell(console);
   if (TakeContinued()) ResumeAfterStop(console);
   LookForForeground(console);
