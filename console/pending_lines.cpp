@@ -32,13 +32,14 @@ void PendingLines::Add(ScreenModel& screen, std::string_view line) {
     // The screen stays as it is while lines are only dropped.
     if (!atFreshBottomRow_) atFreshBottomRow_ = AtFreshBottomRow(screen);
     if (atFreshBottomRow_) {
-      first_ = (first_ + 1) % kHeld;
+      first_ = Following(first_);
       --count_;
     } else {
       WriteOldest(screen);
     }
   }
-  const size_t at = (first_ + count_) % kHeld;
+  // Both below kHeld: one wrap at most, and no division by 24.
+  const size_t at = first_ + count_ < kHeld ? first_ + count_ : first_ + count_ - kHeld;
   std::memcpy(text_[at], line.data(), line.size());
   length_[at] = line.size();
   ++count_;
@@ -51,6 +52,6 @@ void PendingLines::Flush(ScreenModel& screen) {
 void PendingLines::WriteOldest(ScreenModel& screen) {
   atFreshBottomRow_ = false;
   WriteText(screen, {text_[first_], length_[first_]});
-  first_ = (first_ + 1) % kHeld;
+  first_ = Following(first_);
   --count_;
 }

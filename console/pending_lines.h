@@ -28,6 +28,7 @@ class PendingLines {
   static constexpr size_t kHeld = kScreenRows - 1;
   static constexpr size_t kLongest = kScreenColumns;  // the line end included
   void WriteOldest(ScreenModel& screen);
+  static size_t Following(size_t slot) { return slot + 1 < kHeld ? slot + 1 : 0; }
 
   char text_[kHeld][kLongest];
   size_t length_[kHeld];
