@@ -93,7 +93,7 @@ class AccessLogReader {
   // such a line, surely have their lookahead read and no Ctrl-Z in it:
   // CommonLineHere offers each of that many, one after another.
   size_t CommonLinesAhead() const {
-    constexpr size_t kLongest = kCommonShorter + 3;  // with its CR LF
+    constexpr size_t kLongest = kCommonShorter + 3;  // the longer line, 68 bytes, and its CR LF
     return start_ < peekBefore_ ? (peekBefore_ - start_ + kLongest - 1) / kLongest : 0;
   }
   // Where the line stands in the buffer, and its text's length in

@@ -277,7 +277,7 @@ int32_t WriteField(char* field, const CallPrice& price, uint32_t duration) {
     case PriceKind::kPlan3601:
       std::memcpy(field, texts.plan3601Field.data(), kFieldLength);
       return 0;
-    case PriceKind::kUnits:
+    case PriceKind::kUnits:  // written above
     case PriceKind::kComputed:
       break;
   }

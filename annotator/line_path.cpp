@@ -51,8 +51,10 @@ void TakeCall(RatemarkRun& run, DurableFile& copy) {
 
 namespace {
 
-// A common line annotated at `room`, which holds kCommonLineRoom bytes.
-bool TakeCommonCallAt(RatemarkRun& run, const char* line, size_t length, char* room, DurableFile& copy) {
+// A common line annotated where the copy's next byte goes, with
+// kCommonLineRoom bytes free there.
+bool TakeCommonCallInRoom(RatemarkRun& run, const char* line, size_t length, DurableFile& copy) {
+  char* room = copy.Next();
   if (!AnnotateCommonLine(run, line, length, room)) return false;
   copy.Commit(kAnnotatedLength + 2);
   ShowLine(run, room, kAnnotatedLength);
@@ -80,7 +82,7 @@ size_t TakeCommonCalls(RatemarkRun& run, AccessLogReader& log, DurableFile& copy
   for (; taken < count; ++taken) {
     size_t length;
     const char* line = log.CommonLineHere(length);
-    if (line == nullptr || !TakeCommonCallAt(run, line, length, copy.Next(), copy)) break;
+    if (line == nullptr || !TakeCommonCallInRoom(run, line, length, copy)) break;
     log.PassCommonLine(length);
   }
   return taken;
