@@ -116,6 +116,7 @@ void SetCallDate(Call& run, const uint32_t (&date)[3]) {
   run.callMonth = static_cast<int16_t>(date[1]);
   run.callDay = static_cast<int16_t>(date[2]);
   run.callDateUsual = true;
+  run.callHolidayKnown = false;
 }
 
 template <class Call>
@@ -124,6 +125,17 @@ void ReadCallDateByField(Call& run) {
   run.callMonth = static_cast<int16_t>(TwoByteNumber(run, 25));
   run.callDay = static_cast<int16_t>(TwoByteNumber(run, 28));
   run.callDateUsual = UsualDateWidth(run.callYear, run.callMonth, run.callDay);
+  run.callHolidayKnown = false;
+}
+
+// Only a day-band call asks, and a date's answer is kept for its next calls.
+template <class Call>
+bool CallHoliday(Call& run) {
+  if (!run.callHolidayKnown) {
+    run.callHoliday = run.hostRates.Holiday(run.callYear, run.callMonth, run.callDay);
+    run.callHolidayKnown = true;
+  }
+  return run.callHoliday;
 }
 
 // A log's calls come a day at a time: the same eight bytes there give the
@@ -287,7 +299,7 @@ int32_t WriteField(char* field, const CallPrice& price, uint32_t duration) {
 }
 
 template <class Call>
-void Annotate(Call& run, const HostMatcher& matcher, HostRates& rates) {
+void Annotate(Call& run, const HostMatcher& matcher, const HostRates& rates) {
   ReadCallDate(run);
   static_assert(sizeof run.lineBuffer >= HostMatcher::kRoomLength);
   run.hostIndex = matcher.MatchInRoom(run.lineBuffer, run.lineLength);
@@ -300,7 +312,7 @@ void Annotate(Call& run, const HostMatcher& matcher, HostRates& rates) {
     return;
   }
   if (run.lineLength > kNormalLength) run.lineLength = kNormalLength;
-  const CallPrice price = rates.SelectPrice(run.hostIndex, CallHour(run), run.callYear, run.callMonth, run.callDay);
+  const CallPrice price = rates.SelectPrice(run.hostIndex, CallHour(run), [&] { return CallHoliday(run); });
   run.callRate = price.rate;
   run.appendedField = price.kind;
   run.callCharge = WriteField(run.lineBuffer + run.lineLength, price, run.callDuration);
@@ -385,7 +397,7 @@ bool AnnotateCommonLine(RatemarkRun& run, const char* line, size_t length, char*
   }
   WriteNormalForm(form, line, out);
   const int16_t callHour = static_cast<int16_t>((hour[0] - '0') * 10 + (hour[1] - '0'));
-  const CallPrice& price = run.hostRates.SelectPrice(run.hostIndex, callHour, run.callYear, run.callMonth, run.callDay);
+  const CallPrice& price = run.hostRates.SelectPrice(run.hostIndex, callHour, [&] { return CallHoliday(run); });
   run.callRate = price.rate;
   run.appendedField = price.kind;
   char* field = out + kNormalLength;

@@ -35,6 +35,23 @@ bool IsFixedHoliday(int16_t month, int16_t day) {
   return false;
 }
 
+// Bit d of entry w: day d falls on a Saturday or a Sunday when the first
+// is weekday w, by IsHoliday's weekday rule.
+constexpr auto kWeekendDays = [] {
+  struct { uint64_t days[7]; } table{};
+  for (int w = 0; w < 7; ++w)
+    for (int d = 0; d < kMonthBitDays; ++d)
+      if ((d + w) % 7 <= 1) table.days[w] |= uint64_t{1} << d;
+  return table;
+}();
+
+// Bit d of entry m: day d of month m stands in the fixed table.
+constexpr auto kFixedHolidayDays = [] {
+  struct { uint64_t days[13]; } table{};
+  for (const FixedHoliday& holiday : kFixedHolidays) table.days[holiday.month] |= uint64_t{1} << holiday.day;
+  return table;
+}();
+
 }  // namespace
 
 int16_t FloorMod(int16_t a, int16_t b) {
@@ -63,4 +80,9 @@ bool IsHoliday(int16_t year, int16_t month, int16_t day) {
   // Weekday plus one, modulo 7: 0 is a Saturday, 1 a Sunday.
   const int16_t s = W16(W16(day + w) % 7);
   return s == 0 || s == 1 || IsFixedHoliday(month, day);
+}
+
+uint64_t HolidaysOfMonth(int16_t year, int16_t month) {
+  const uint64_t fixed = month >= 1 && month <= 12 ? kFixedHolidayDays.days[month] : 0;
+  return kWeekendDays.days[FirstWeekdayOfMonth(year, month)] | fixed;
 }

@@ -18,3 +18,8 @@ int16_t FirstWeekdayOfMonth(int16_t year, int16_t month);
 // Whether the date is a Saturday, a Sunday or a date of the fixed holiday
 // table. The table is the same every year and has no substitute days off.
 bool IsHoliday(int16_t year, int16_t month, int16_t day);
+
+// The days 0 to kMonthBitDays - 1 of the month for which IsHoliday holds, as
+// bit d for day d: one weekday and two table lookups.
+inline constexpr int kMonthBitDays = 63;
+uint64_t HolidaysOfMonth(int16_t year, int16_t month);

@@ -154,4 +154,20 @@ TEST(IsHoliday, UnknownMonthsKeepOnlyTheWeekendRule) {
   EXPECT_TRUE(IsHoliday(1996, 12, 23));
 }
 
+TEST(HolidaysOfMonth, EachBitIsIsHolidayOfItsDay) {
+  // The years a log's two digits give and more, the months a day table
+  // covers, and days past any month's end.
+  for (int y = 1900; y <= 2099; ++y) {
+    for (int m = 0; m <= 13; ++m) {
+      const uint64_t days = HolidaysOfMonth(static_cast<int16_t>(y), static_cast<int16_t>(m));
+      for (int d = 0; d < kMonthBitDays; ++d)
+        ASSERT_EQ((days >> d & 1) != 0,
+                  IsHoliday(static_cast<int16_t>(y), static_cast<int16_t>(m), static_cast<int16_t>(d)))
+            << y << "-" << m << "-" << d;
+      ASSERT_EQ(days >> kMonthBitDays, 0u) << y << "-" << m;
+    }
+  }
+}
+
 }  // namespace
+

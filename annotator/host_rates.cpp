@@ -1,7 +1,5 @@
 #include "annotator/host_rates.h"
 
-#include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #include "annotator/calendar.h"
@@ -41,45 +39,14 @@ void HostRates::Build(const HostTable& table) {
   }
   hosts_[kNoHost].ntt = false;
   for (CallPrice& price : hosts_[kNoHost].price) price = PriceOf(kNoRate);
-  std::fill(&holidays_[0][0], &holidays_[0][0] + kYears * kMonths, uint64_t{0});
-  lastDay_ = -1;
-  lastYear_ = lastMonth_ = 0;
-  lastHoliday_ = false;
+  for (int y = 0; y < kYears; ++y)
+    for (int month = 0; month < kMonths; ++month)
+      holidays_[y][month] = HolidaysOfMonth(static_cast<int16_t>(kFirstYear + y), static_cast<int16_t>(month));
 }
 
-
-bool HostRates::Holiday(int16_t year, int16_t month, int16_t day) {
-  if (year == lastYear_ && month == lastMonth_ && day == lastDay_) return lastHoliday_;
-  lastYear_ = year;
-  lastMonth_ = month;
-  lastDay_ = day;
-  lastHoliday_ = HolidayOfMonthBits(year, month, day);
-  return lastHoliday_;
-}
-
-bool HostRates::HolidayOfMonthBits(int16_t year, int16_t month, int16_t day) {
-  int y = year - kFirstYear;
-  if (y < 0 || y >= kYears || month < 0 || month >= kMonths || day < 0 || day >= kDays)
+bool HostRates::Holiday(int16_t year, int16_t month, int16_t day) const {
+  const unsigned y = static_cast<unsigned>(year - kFirstYear);
+  if (y >= kYears || static_cast<uint16_t>(month) >= kMonths || static_cast<uint16_t>(day) >= kMonthBitDays)
     return IsHoliday(year, month, day);
-  std::atomic_ref<uint64_t> bits(holidays_[y][month]);
-  uint64_t days = bits.load(std::memory_order_relaxed);
-  if (days == 0) {
-    days = kMonthKnown;
-    for (int16_t d = 0; d < kDays; ++d) {
-      if (IsHoliday(year, month, d)) days |= uint64_t{1} << d;
-    }
-    bits.store(days, std::memory_order_relaxed);
-  }
-  return (days >> day & 1) != 0;
-}
-
-const CallPrice& HostRates::SelectPrice(int16_t hostIndex, int16_t hour, int16_t year, int16_t month,
-                                        int16_t day) {
-  static constexpr CallPrice kNoPrice = {kNoRate, 0, 0, 0, PriceKind::kNone};
-  if (hostIndex < 0 || hostIndex > kNoHost) return kNoPrice;
-  const Host& host = hosts_[hostIndex];
-  Band band = hour >= 8 && hour <= 18 ? kDayBand : hour >= 19 && hour <= 22 ? kEveningBand : kNightBand;
-  // Holidays are priced like evenings all day long.
-  if (band == kDayBand && Holiday(year, month, day)) band = kEveningBand;
-  return host.price[band];
+  return (holidays_[y][month] >> day & 1) != 0;
 }

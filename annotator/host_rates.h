@@ -1,11 +1,12 @@
 // Every host's rate in each time band, found once from its entry, and the
-// holidays of each month a log names, found once per month: pricing a call
-// then searches nothing and gives SelectTariff's answer. Day band 8..18,
+// holidays of every month of the years a log names, found once: pricing a
+// call then searches nothing and gives SelectTariff's answer. Day band 8..18,
 // evening 19..22, night everything else.
 #pragma once
 
 #include <cstdint>
 
+#include "annotator/tariff.h"
 #include "hosttable/host_table.h"
 
 // What a call's rate makes of its charge field.
@@ -37,10 +38,23 @@ class HostRates {
 
   // SelectTariff(table, hostIndex, hour, year, month, day) of the table
   // built from.
-  float Select(int16_t hostIndex, int16_t hour, int16_t year, int16_t month, int16_t day) {
-    return SelectPrice(hostIndex, hour, year, month, day).rate;
+  float Select(int16_t hostIndex, int16_t hour, int16_t year, int16_t month, int16_t day) const {
+    return SelectPrice(hostIndex, hour, [&] { return Holiday(year, month, day); }).rate;
   }
-  const CallPrice& SelectPrice(int16_t hostIndex, int16_t hour, int16_t year, int16_t month, int16_t day);
+  // The same as a price; `holiday()` gives IsHoliday of the call's date,
+  // asked only for an hour of the day band. A log's calls come a day at a
+  // time, so the caller may keep the answer for the date.
+  template <class HolidayOfCall>
+  const CallPrice& SelectPrice(int16_t hostIndex, int16_t hour, HolidayOfCall holiday) const {
+    static constexpr CallPrice kNoPrice = {kNoRate, 0, 0, 0, PriceKind::kNone};
+    if (hostIndex < 0 || hostIndex > kNoHost) return kNoPrice;
+    Band band = hour >= 8 && hour <= 18 ? kDayBand : hour >= 19 && hour <= 22 ? kEveningBand : kNightBand;
+    // Holidays are priced like evenings all day long.
+    if (band == kDayBand && holiday()) band = kEveningBand;
+    return hosts_[hostIndex].price[band];
+  }
+  // IsHoliday(year, month, day).
+  bool Holiday(int16_t year, int16_t month, int16_t day) const;
 
   // IsNttCarrier of entry hostIndex, 0 to 99.
   bool IsNtt(int16_t hostIndex) const { return hosts_[hostIndex].ntt; }
@@ -54,23 +68,14 @@ class HostRates {
     CallPrice price[kBands];
   };
 
-  bool Holiday(int16_t year, int16_t month, int16_t day);
-  bool HolidayOfMonthBits(int16_t year, int16_t month, int16_t day);
-
   Host hosts_[kHostCount + 1];  // and kNoHost's, with no price
 
-  // Years a log's two digits give, months 0 to 12 and days 0 to 62; other
-  // dates ask IsHoliday each time. A month's bits are found the first time
-  // they are needed.
+  // The holidays of the years a log's two digits give, months 0 to 12, as
+  // HolidaysOfMonth has them; other dates ask IsHoliday each time.
   static constexpr int kFirstYear = 1980;
   static constexpr int kYears = 100;
   static constexpr int kMonths = 13;
-  static constexpr int kDays = 63;
-  static constexpr uint64_t kMonthKnown = uint64_t{1} << kDays;
-  uint64_t holidays_[kYears][kMonths];  // bit d: day d is a holiday; 0 until known
-  // The last date asked about: a log's calls come a day at a time.
-  int16_t lastYear_ = 0, lastMonth_ = 0, lastDay_ = -1;
-  bool lastHoliday_ = false;
+  uint64_t holidays_[kYears][kMonths];
 };
 
 // ComputeCharge of a price with a divisor, over ten: the charge counts

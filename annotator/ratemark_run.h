@@ -75,6 +75,9 @@ struct RatemarkRun {
   // The call on the current line, as AnnotateLine found it.
   int16_t callYear, callMonth, callDay;
   bool callDateUsual;  // UsualDateWidth of that date
+  // IsHoliday of that date, once asked for.
+  bool callHolidayKnown;
+  bool callHoliday;
   // The date's eight bytes that gave them, if kept (annotate_line.cpp).
   uint64_t keptDateBytes;
   bool dateBytesKept;

@@ -368,7 +368,7 @@ TEST(ComputeCharge, HostRatesIntegerPricesAgree) {
     for (float code : codes) {
       rates.Build(OneHost(carrier, code));
       for (int16_t hour : {0, 12, 20}) {
-        const CallPrice price = rates.SelectPrice(0, hour, kTuesday.year, kTuesday.month, kTuesday.day);
+        const CallPrice price = rates.SelectPrice(0, hour, [] { return false; });
         if (price.divisor == 0) continue;
         for (uint32_t d : durations)
           ASSERT_EQ(ChargeOf(price, d), ComputeCharge(price.rate, d)) << Name(carrier) << " code " << code << ", " << d << " s";
@@ -377,4 +377,27 @@ TEST(ComputeCharge, HostRatesIntegerPricesAgree) {
   }
 }
 
+// HostRates gives SelectTariff's rate by band and holiday from its own
+// tables: at every band's edge, at hours no day has, on holidays of both
+// kinds and on dates outside its table of months.
+TEST(HostRates, SelectGivesSelectTariffsRate) {
+  const Date dates[] = {kTuesday, kSunday, kSaturday, kMondayHoliday, {1979, 12, 30}, {2080, 1, 6},
+                        {1996, 13, 6}, {1996, 0, 1}, {1996, 9, 0}, {1996, 7, 62}, {1996, 7, 63}, {1996, -1, 5}};
+  const int16_t hours[] = {-32768, -1, 0, 7, 8, 12, 18, 19, 22, 23, 24, 99, 32767};
+  HostRates rates;
+  for (Carrier carrier : {Carrier::Ntt, Carrier::NewCarrier}) {
+    for (float code : {180.0f, 17.0f, 1800.0f}) {
+      const HostTable table = OneHost(carrier, code);
+      rates.Build(table);
+      for (const Date& date : dates)
+        for (int16_t hour : hours)
+          EXPECT_EQ(rates.Select(0, hour, date.year, date.month, date.day),
+                    SelectTariff(table, 0, hour, date.year, date.month, date.day))
+              << Name(carrier) << " code " << code << " at " << hour << " on " << date.year << "-" << date.month
+              << "-" << date.day;
+    }
+  }
+}
+
 }  // namespace
+
