@@ -367,18 +367,19 @@ void WriteNormalForm(CommonForm form, const char* line, char* out) {
 
 void AnnotateLine(RatemarkRun& run) { Annotate(run, run.hostMatcher, run.hostRates); }
 
-bool AnnotateCommonLine(RatemarkRun& run, const char* line, size_t length, char* out) {
+bool AnnotateCommonLine(RatemarkRun& run, const char* __restrict line, size_t length, char* __restrict out) {
   const CommonForm form = FormOf(line, length);
   // Every field is checked before anything of the run changes.
   uint32_t duration;
   if (!DurationSeconds(line + DurationColumnOf(form), duration)) return false;
+  const char* hour = line + kHourColumn;
+  if (form != CommonForm::kPriced && !(IsDigit(hour[0]) && IsDigit(hour[1]))) return false;
+  // The date last, so its values go straight to the run.
   uint64_t dateBytes;
   std::memcpy(&dateBytes, line + kDateColumn, sizeof dateBytes);
   const bool sameDate = run.dateBytesKept && dateBytes == run.keptDateBytes;
   uint32_t date[3];
   if (!sameDate && !ThreePairs(line + kDateColumn, date)) return false;
-  const char* hour = line + kHourColumn;
-  if (form != CommonForm::kPriced && !(IsDigit(hour[0]) && IsDigit(hour[1]))) return false;
 
   run.dateRepeated = sameDate;
   if (!sameDate) {

@@ -21,5 +21,6 @@ inline constexpr size_t kCommonLineReadable = kLineLimit + 3;  // the reader's l
 // line and its CR LF at `out` (kCommonLineRoom bytes there may be written)
 // instead of in the line buffer, which is left alone. False, with nothing of
 // the run changed, when a field holds other than digits: AnnotateLine then
-// reads it field by field.
-bool AnnotateCommonLine(RatemarkRun& run, const char* line, size_t length, char* out);
+// reads it field by field. The line, `out` and the run lie apart: said so,
+// the compiler need not read the run's fields again after each byte written.
+bool AnnotateCommonLine(RatemarkRun& run, const char* __restrict line, size_t length, char* __restrict out);
