@@ -89,29 +89,31 @@ class AccessLogReader {
     return NextLineRead(text, length);
   }
   // ZQT's common line: 67 or 68 bytes of text and CR LF, no Ctrl-Z and no
-  // noted byte in it, the lookahead read. How many lines from here, each
+  // noted byte in it, the lookahead read. How many lines from Here(), each
   // such a line, surely have their lookahead read and no Ctrl-Z in it:
-  // CommonLineHere offers each of that many, one after another.
+  // CommonLineAt offers each of that many, one after another.
   size_t CommonLinesAhead() const {
     constexpr size_t kLongest = kCommonShorter + 3;  // the longer line, 68 bytes, and its CR LF
     return start_ < peekBefore_ ? (peekBefore_ - start_ + kLongest - 1) / kLongest : 0;
   }
-  // Where the line stands in the buffer, and its text's length in
-  // `length`; nullptr for any other line, which NextLine reads. The log
-  // stays where it was until PassCommonLine.
-  const char* CommonLineHere(size_t& length) const {
-    const char* from = buffer_ + start_;
+  // Where the next line stands in the buffer.
+  const char* Here() const { return buffer_ + start_; }
+  // Whether the line at `from`, Here() or just after a line offered, is a
+  // common line, and its text's length in `length`; any other line NextLine
+  // reads. The log stays where it was until PassCommonLinesTo.
+  bool CommonLineAt(const char* from, size_t& length) const {
     // The line end, after 64 bytes with neither it nor the noted byte.
-    if (AnyOfTwoInBlocks<4>(from, lineEndSplat_, notedSplat_)) return nullptr;
+    if (AnyOfTwoInBlocks<4>(from, lineEndSplat_, notedSplat_)) return false;
     const uint32_t ends = BitsOfByteInBlock(from + 64, lineEndSplat_);
     const uint32_t noted = BitsOfByteInBlock(from + 64, notedSplat_);
     const size_t at = 64 + static_cast<size_t>(std::countr_zero(ends | uint32_t{1} << 16));
     if (at - (kCommonShorter + 1) > 1 || from[at - 1] != '\r' || (noted & ((uint32_t{1} << (at - 64)) - 1)) != 0)
-      return nullptr;
+      return false;
     length = at - 1;
-    return from;
+    return true;
   }
-  void PassCommonLine(size_t length) { start_ += length + 2; }
+  // Passes the common lines offered, up to `to`, just after the last.
+  void PassCommonLinesTo(const char* to) { start_ = static_cast<size_t>(to - buffer_); }
   // After LongLine: copies the line's text, without its line end.
   Status CopyLongLine(DurableFile& out);
   // After EmptyLine or CtrlZ, and from then on: copies the rest of the file

@@ -145,15 +145,16 @@ TEST_F(AccessLogReaderTest, OnlyACommonLineIsOfferedWhereItStands) {
     size_t length = 0;
     ASSERT_EQ(reader.NextLine(text, length), Status::Line);  // fills the buffer
     size_t offered = 0;
-    const char* at = reader.CommonLinesAhead() > 0 ? reader.CommonLineHere(offered) : nullptr;
+    const char* at = reader.Here();
+    const bool common = reader.CommonLinesAhead() > 0 && reader.CommonLineAt(at, offered);
     if (c.length == 0) {
-      EXPECT_EQ(at, nullptr) << c.line;
+      EXPECT_FALSE(common) << c.line;
       ASSERT_EQ(reader.NextLine(text, length), Status::Line) << c.line;
     } else {
-      ASSERT_NE(at, nullptr) << c.line;
+      ASSERT_TRUE(common) << c.line;
       EXPECT_EQ(offered, c.length);
       EXPECT_EQ(std::string(at, offered), c.line.substr(0, c.length));
-      reader.PassCommonLine(offered);
+      reader.PassCommonLinesTo(at + offered + 2);
       ASSERT_EQ(reader.NextLine(text, length), Status::Line);
       EXPECT_EQ(std::string(text, length), rest.substr(0, rest.size() - 2));
     }
@@ -192,14 +193,15 @@ TEST_F(AccessLogReaderTest, CommonLinesAheadAreOfferedOneAfterAnother) {
     ASSERT_EQ(reader.NextLine(buffer, length), Status::Line);
     size_t taken = 0;
     while (size_t ahead = reader.CommonLinesAhead()) {
+      const char* line = reader.Here();
       for (; ahead > 0; --ahead, ++taken) {
         size_t offered = 0;
-        const char* line = reader.CommonLineHere(offered);
-        ASSERT_NE(line, nullptr) << lengths << " line " << taken;
+        ASSERT_TRUE(reader.CommonLineAt(line, offered)) << lengths << " line " << taken;
         ASSERT_LT(taken, lines.size());
         EXPECT_EQ(std::string(line, offered), lines[taken]) << lengths;
-        reader.PassCommonLine(offered);
+        line += offered + 2;
       }
+      reader.PassCommonLinesTo(line);
     }
     EXPECT_EQ(taken, offeredLines) << lengths;
     for (; taken < lines.size(); ++taken) {

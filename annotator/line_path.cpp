@@ -51,12 +51,10 @@ void TakeCall(RatemarkRun& run, DurableFile& copy) {
 
 namespace {
 
-// A common line annotated where the copy's next byte goes, with
+// A common line annotated at `room`, in the copy's buffer with
 // kCommonLineRoom bytes free there.
-bool TakeCommonCallInRoom(RatemarkRun& run, const char* line, size_t length, DurableFile& copy) {
-  char* room = copy.Next();
+bool TakeCommonCallAt(RatemarkRun& run, const char* __restrict line, size_t length, char* __restrict room) {
   if (!AnnotateCommonLine(run, line, length, room)) return false;
-  copy.Commit(kAnnotatedLength + 2);
   ShowLine(run, room, kAnnotatedLength);
   // The line holds no mark byte: its marks are those of its new field. A
   // charge, the usual field, has none, and counting it then tests none.
@@ -78,12 +76,17 @@ size_t TakeCommonCalls(RatemarkRun& run, AccessLogReader& log, DurableFile& copy
   const size_t fitting = left >= kCommonLineRoom ? (left - kCommonLineRoom) / kTaken + 1 : 0;
   const size_t ahead = log.CommonLinesAhead();
   const size_t count = ahead < fitting ? ahead : fitting;
+  // The log's and the copy's places are moved on once, after the batch.
+  const char* line = log.Here();
+  char* room = copy.Next();
   size_t taken = 0;
   for (; taken < count; ++taken) {
     size_t length;
-    const char* line = log.CommonLineHere(length);
-    if (line == nullptr || !TakeCommonCallInRoom(run, line, length, copy)) break;
-    log.PassCommonLine(length);
+    if (!log.CommonLineAt(line, length) || !TakeCommonCallAt(run, line, length, room)) break;
+    line += length + 2;
+    room += kTaken;
   }
+  log.PassCommonLinesTo(line);
+  copy.Commit(taken * kTaken);
   return taken;
 }
