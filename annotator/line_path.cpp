@@ -33,8 +33,8 @@ PlanMarks MarksOfField(const RatemarkRun& run, PriceKind field) {
   return run.fieldMarks[static_cast<size_t>(field)];
 }
 
+// The grand total is added up from the months' once the lines are done.
 void CountCall(RatemarkRun& run, const PlanMarks& marks) {
-  run.grandTotal += run.callCharge;
   const int16_t month = BillingMonth(run, run.hostIndex, run.callCharge, marks, run.callMonth, run.callDay);
   AddCall(run.monthTotals, month, run.callCharge, run.callDuration, marks);
 }

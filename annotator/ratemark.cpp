@@ -257,6 +257,7 @@ FileResult OpenHeldLog(const char* path, AccessLogReader& log, RunLock& lock, st
   if (FileResult finished = copy.Finish(); !finished.Ok())
     return Abandon(copy, Texts().accessTelUnwritable, FileAction::Write, run.copyFileName, finished);
   if (PendingSignal() != 0) return Interrupted(copy);
+  run.grandTotal = ChargeOfAllMonths(run.monthTotals);  // each call's charge went to one month
   PrintSummary(run);
   if (PendingSignal() != 0) return Interrupted(copy);
   if (FileResult replaced = copy.Replace(target.path.c_str()); !replaced.Ok())
