@@ -78,12 +78,11 @@ void BuildBilling(RatemarkRun& run) {
     run.billingShifts[i] = {closingDay, static_cast<int8_t>(MonthShift(ntt, closingDay, closingDay)),
                             static_cast<int8_t>(MonthShift(ntt, closingDay, static_cast<int16_t>(closingDay + 1)))};
   }
-  // A call of no host keeps the month of its date.
-  run.billingShifts[kNoHost] = {INT16_MAX, 0, 0};
 }
 
 int16_t BillingMonth(const RatemarkRun& run, int16_t hostIndex, int32_t charge, const PlanMarks& marks,
                      int16_t month, int16_t day) {
+  if (hostIndex == kNoHost) return month;
   bool billed = charge != 0 || marks.any;
   if (!billed) return month;
   const BillingShift& shift = run.billingShifts[hostIndex];

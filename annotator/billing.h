@@ -15,8 +15,7 @@ void ClearMonthTotals(RatemarkRun& run);
 // Each host's BillingShift, from the host table and the rates built from
 // it, and the marks of each kind of field.
 void BuildBilling(RatemarkRun& run);
-// The month that bills a finished call of host 0 to kNoHost, by its
-// carrier's closing day.
+// The month that bills a finished call, by its carrier's closing day.
 int16_t BillingMonth(const RatemarkRun& run, int16_t hostIndex, int32_t charge, const PlanMarks& marks,
                      int16_t month, int16_t day);
 // The sum of the months' charges.

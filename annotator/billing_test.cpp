@@ -62,14 +62,17 @@ TEST(BillingMonth, AFlatRateMarkBillsACallOfNoCharge) {
 }
 
 TEST(BillingMonth, ALineOfNoHostStaysInItsMonth) {
-  auto run = MakeRun({{"HOST", "ＮＴＴ", 180, 0}}, 31);
-  run->hostIndex = kNoHost;
-  run->callMonth = 7;
-  run->callDay = 25;
-  run->callCharge = 120;
-  SetLine(*run, "other line      120\\");
-  AssignBillingMonth(*run);
-  EXPECT_EQ(run->callMonth, 7);
+  // Month 13 too: the wrap into January is a billed call's.
+  for (int16_t month : {7, 13}) {
+    auto run = MakeRun({{"HOST", "ＮＴＴ", 180, 0}}, 31);
+    run->hostIndex = kNoHost;
+    run->callMonth = month;
+    run->callDay = 25;
+    run->callCharge = 120;
+    SetLine(*run, "other line      120\\");
+    AssignBillingMonth(*run);
+    EXPECT_EQ(run->callMonth, month);
+  }
 }
 
 TEST(AddCall, AddsChargeSecondsAndPlanUseToTheMonth) {

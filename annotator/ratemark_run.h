@@ -53,7 +53,7 @@ struct RatemarkRun {
   HostTable hostTable;
   HostMatcher hostMatcher;
   HostRates hostRates;
-  BillingShift billingShifts[kHostCount + 1];  // and kNoHost's, which shifts no month
+  BillingShift billingShifts[kHostCount];
   // The flat-rate marks each kind of charge field holds (billing.h).
   PlanMarks fieldMarks[static_cast<size_t>(PriceKind::kComputed) + 1];
   // The names the files go by in this directory: the log and the host
