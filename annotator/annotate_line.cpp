@@ -115,7 +115,7 @@ void SetCallDate(Call& run, const uint32_t (&date)[3]) {
   run.callYear = FullYear(static_cast<int32_t>(date[0]));
   run.callMonth = static_cast<int16_t>(date[1]);
   run.callDay = static_cast<int16_t>(date[2]);
-  run.callDateUsual = true;
+  run.callDate = KeyOfDate(run.callYear, run.callMonth, run.callDay, true);
   run.callHolidayKnown = false;
 }
 
@@ -124,7 +124,7 @@ void ReadCallDateByField(Call& run) {
   run.callYear = FullYear(TwoByteNumber(run, 22));
   run.callMonth = static_cast<int16_t>(TwoByteNumber(run, 25));
   run.callDay = static_cast<int16_t>(TwoByteNumber(run, 28));
-  run.callDateUsual = UsualDateWidth(run.callYear, run.callMonth, run.callDay);
+  run.callDate = KeyOfDate(run.callYear, run.callMonth, run.callDay);
   run.callHolidayKnown = false;
 }
 

@@ -206,7 +206,7 @@ TEST(AnnotateCommonLine, GivesAnnotateLinesLineAndCallOrRefuses) {
     std::memset(out, '?', sizeof out);
     // What annotating a line sets.
     auto call = [](const RatemarkRun& run) {
-      return std::make_tuple(run.callYear, run.callMonth, run.callDay, run.keptDateBytes, run.dateBytesKept,
+      return std::make_tuple(run.callYear, run.callMonth, run.callDay, run.callDate, run.keptDateBytes, run.dateBytesKept,
                              run.dateRepeated, run.hostIndex, run.callDuration, run.callRate, run.callCharge,
                              run.appendedField);
     };
@@ -222,6 +222,7 @@ TEST(AnnotateCommonLine, GivesAnnotateLinesLineAndCallOrRefuses) {
     EXPECT_EQ(common->callYear, plain->callYear);
     EXPECT_EQ(common->callMonth, plain->callMonth);
     EXPECT_EQ(common->callDay, plain->callDay);
+    EXPECT_EQ(common->callDate, plain->callDate);
     EXPECT_EQ(common->hostIndex, plain->hostIndex) << c.line;
     EXPECT_EQ(common->callDuration, plain->callDuration);
     EXPECT_EQ(common->callRate, plain->callRate) << c.line;

@@ -159,15 +159,19 @@ bool IsToday(const RatemarkRun& run) {
   return run.callYear == run.todayYear && run.callMonth == run.todayMonth && run.callDay == run.todayDay;
 }
 
+// The header last written, while nothing was printed after it.
+struct ReferenceHeader {
+  bool shown;
+  int16_t year, month, day;
+};
+ReferenceHeader referenceHeader;
+
 // Every header written, each where and when it falls.
 void ShowDateHeader(RatemarkRun& run) {
-  if (run.headerShown && run.headerYear == run.callYear && run.headerMonth == run.callMonth &&
-      run.headerDay == run.callDay)
+  ReferenceHeader& shown = referenceHeader;
+  if (shown.shown && shown.year == run.callYear && shown.month == run.callMonth && shown.day == run.callDay)
     return;
-  run.headerShown = true;
-  run.headerYear = run.callYear;
-  run.headerMonth = run.callMonth;
-  run.headerDay = run.callDay;
+  shown = {true, run.callYear, run.callMonth, run.callDay};
   const RatemarkTexts& texts = Texts();
   TextBuilder header;
   header.AppendNumber(run.callYear).Append(texts.year);
@@ -181,7 +185,7 @@ void ShowDateHeader(RatemarkRun& run) {
 
 void ReferenceShowLine(RatemarkRun& run) {
   if (run.showAllLines || IsToday(run)) {
-    run.headerShown = false;
+    referenceHeader.shown = false;
     run.lineBuffer[run.lineLength] = '\n';
     Print(std::string_view(run.lineBuffer, run.lineLength + 1));
     run.lineBuffer[run.lineLength] = '\0';
@@ -429,6 +433,7 @@ class LinePathTest : public ::testing::Test {
     auto run = NewRun();
     run->hostTable = fast_->hostTable;
     run->showAllLines = showAll;
+    referenceHeader = {};
     ClearMonthTotals(*run);
     AccessLogReader reader;
     EXPECT_TRUE(reader.Open("REF.LOG").Ok());
@@ -437,9 +442,7 @@ class LinePathTest : public ::testing::Test {
     OpenScreen();
     ClearScreen();
     ShowCursor(0);
-    run->todayYear = today.year;
-    run->todayMonth = today.month;
-    run->todayDay = today.day;
+    SetToday(*run, today.year, today.month, today.day);
     SetTextColor(kCyan);
     EXPECT_EQ(ReferenceLineLoop(*run, reader, copy), Status::End);
     EXPECT_TRUE(copy.Finish().Ok());

@@ -82,17 +82,14 @@ FileResult LoadHostTable(RatemarkRun& run) {
 
 void TakeToday(RatemarkRun& run, const FixedToday* today) {
   if (today != nullptr) {
-    run.todayYear = today->year;
-    run.todayMonth = today->month;
-    run.todayDay = today->day;
+    SetToday(run, today->year, today->month, today->day);
     return;
   }
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  run.todayYear = FullYear(local.tm_year % 100);
-  run.todayMonth = static_cast<int16_t>(local.tm_mon + 1);
-  run.todayDay = static_cast<int16_t>(local.tm_mday);
+  SetToday(run, FullYear(local.tm_year % 100), static_cast<int16_t>(local.tm_mon + 1),
+           static_cast<int16_t>(local.tm_mday));
 }
 
 using Status = AccessLogReader::Status;
@@ -270,6 +267,7 @@ FileResult OpenHeldLog(const char* path, AccessLogReader& log, RunLock& lock, st
 int RunRatemark(RatemarkRun& run, int argc, char** argv, const FixedToday* today) {
   run.showAllLines = argc > 1 && std::strcmp(argv[1], "1") == 0;
   run.grandTotal = 0;
+  run.headerDate = 0;
   run.headerDeferred = false;
   run.headerRepeated = false;
   run.dateRepeated = false;

@@ -30,6 +30,21 @@ struct MonthTotal {
   }
 };
 
+// A date as one word, so that two compare at once: year, month and day in
+// 16 bits each from bits 0, 16 and 32, kUnusualWidth when its header is not
+// of the usual width, and kDateMark in every date's key: 0 is no date's.
+using DateKey = uint64_t;
+inline constexpr DateKey kUnusualWidth = uint64_t{1} << 48;
+inline constexpr DateKey kDateMark = uint64_t{1} << 63;
+
+inline DateKey KeyOfDate(int16_t year, int16_t month, int16_t day, bool usualWidth) {
+  return kDateMark | (usualWidth ? 0 : kUnusualWidth) | uint64_t{static_cast<uint16_t>(year)} |
+         uint64_t{static_cast<uint16_t>(month)} << 16 | uint64_t{static_cast<uint16_t>(day)} << 32;
+}
+inline int16_t YearOf(DateKey key) { return static_cast<int16_t>(key); }
+inline int16_t MonthOf(DateKey key) { return static_cast<int16_t>(key >> 16); }
+inline int16_t DayOf(DateKey key) { return static_cast<int16_t>(key >> 32); }
+
 // Which flat-rate marks a finished line holds.
 struct PlanMarks {
   bool any;       // "ﾃﾚﾎ", the start of every mark
@@ -50,6 +65,7 @@ struct RatemarkRun {
   // Set before the first line is read.
   bool showAllLines;
   int16_t todayYear, todayMonth, todayDay;
+  DateKey todayDate;  // of them (SetToday)
   HostTable hostTable;
   HostMatcher hostMatcher;
   HostRates hostRates;
@@ -74,7 +90,7 @@ struct RatemarkRun {
   bool lineFreeOfMarkByte;
   // The call on the current line, as AnnotateLine found it.
   int16_t callYear, callMonth, callDay;
-  bool callDateUsual;  // UsualDateWidth of that date
+  DateKey callDate;  // of them, with UsualDateWidth
   // IsHoliday of that date, once asked for.
   bool callHolidayKnown;
   bool callHoliday;
@@ -88,11 +104,11 @@ struct RatemarkRun {
   int32_t callCharge;
   PriceKind appendedField;  // the field AnnotateLine added; kNone for a blank or no field
 
-  // The date of the header the screen shows as the last thing printed, if
-  // any: printing it again would change nothing.
-  bool headerShown;
-  bool headerUsualWidth;  // UsualDateWidth of that date
-  int16_t headerYear, headerMonth, headerDay;
+  // The key of the header the screen shows as the last thing printed:
+  // printing it again would change nothing. A line printed after it takes
+  // its kDateMark and kUnusualWidth away and leaves its date, which a
+  // header put off still writes; 0 before any header.
+  DateKey headerDate;
   // The header's writing is put off and not yet done (show_line.cpp).
   bool headerDeferred;
   // The last line's showing found its date's header the last thing shown.
@@ -109,6 +125,17 @@ int16_t FullYear(int32_t twoDigitYear);
 // month and day of at most two digits, which take two columns each.
 inline bool UsualDateWidth(int16_t year, int16_t month, int16_t day) {
   return year >= 1000 && year <= 9999 && month >= 0 && month <= 99 && day >= 0 && day <= 99;
+}
+
+inline DateKey KeyOfDate(int16_t year, int16_t month, int16_t day) {
+  return KeyOfDate(year, month, day, UsualDateWidth(year, month, day));
+}
+
+inline void SetToday(RatemarkRun& run, int16_t year, int16_t month, int16_t day) {
+  run.todayYear = year;
+  run.todayMonth = month;
+  run.todayDay = day;
+  run.todayDate = KeyOfDate(year, month, day);
 }
 
 // The matcher and the rates, from the host table.

@@ -9,22 +9,16 @@
 
 namespace {
 
-bool IsToday(const RatemarkRun& run, int16_t year, int16_t month, int16_t day) {
-  return year == run.todayYear && month == run.todayMonth && day == run.todayDay;
-}
-
-bool IsShown(const RatemarkRun& run, int16_t year, int16_t month, int16_t day) {
-  return run.showAllLines || IsToday(run, year, month, day);
-}
+bool IsShown(const RatemarkRun& run) { return run.showAllLines || run.callDate == run.todayDate; }
 
 // Writes "%d年%2d月%2d日\n" in row 1, then puts the cursor back on the row
 // it was on.
-void WriteDateHeader(int16_t year, int16_t month, int16_t day) {
+void WriteDateHeader(DateKey date) {
   const RatemarkTexts& texts = Texts();
   TextBuilder header;
-  header.AppendNumber(year).Append(texts.year);
-  header.AppendNumber(month, 2).Append(texts.month);
-  header.AppendNumber(day, 2).Append(texts.day).Append("\n");
+  header.AppendNumber(YearOf(date)).Append(texts.year);
+  header.AppendNumber(MonthOf(date), 2).Append(texts.month);
+  header.AppendNumber(DayOf(date), 2).Append(texts.day).Append("\n");
   TextPosition held = GetTextPosition();
   SetTextPosition(1, 1);
   Print(header.View());
@@ -34,7 +28,7 @@ void WriteDateHeader(int16_t year, int16_t month, int16_t day) {
 void WriteDeferredHeader(void* context) {
   auto& run = *static_cast<RatemarkRun*>(context);
   run.headerDeferred = false;
-  WriteDateHeader(run.headerYear, run.headerMonth, run.headerDay);
+  WriteDateHeader(run.headerDate);
 }
 
 // A header is written left to right, so it leaves no half of a double-byte
@@ -42,22 +36,17 @@ void WriteDeferredHeader(void* context) {
 // cells: one written over another leaves nothing of it. So of a stretch of them
 // only the last needs writing, when the screen is next looked at.
 void ShowDateHeader(RatemarkRun& run) {
-  if (run.headerShown && run.headerYear == run.callYear && run.headerMonth == run.callMonth &&
-      run.headerDay == run.callDay) {
+  if (run.headerDate == run.callDate) {
     run.headerRepeated = true;
     if (!run.framesNeverDue) ShowDueFrame();  // a header put off stays put off only until a frame is due
     return;
   }
   run.headerRepeated = false;
-  const bool usualWidth = run.callDateUsual;
-  const bool now = !usualWidth || (run.headerShown && !run.headerUsualWidth);
-  // Written at once, it is preceded by any header still deferred.
-  if (now) WriteDateHeader(run.callYear, run.callMonth, run.callDay);
-  run.headerShown = true;
-  run.headerUsualWidth = usualWidth;
-  run.headerYear = run.callYear;
-  run.headerMonth = run.callMonth;
-  run.headerDay = run.callDay;
+  // Written at once when it or the header the screen shows last is not of
+  // the usual width; it is then preceded by any header still deferred.
+  const bool now = ((run.callDate | run.headerDate) & kUnusualWidth) != 0;
+  if (now) WriteDateHeader(run.callDate);
+  run.headerDate = run.callDate;
   if (!now) {
     // The work reads the header's date when it runs: work put off and not
     // yet done need not be put off again.
@@ -78,8 +67,8 @@ void ShowLine(RatemarkRun& run, const char* line, size_t length) {
     if (!run.framesNeverDue) ShowDueFrame();
     return;
   }
-  if (IsShown(run, run.callYear, run.callMonth, run.callDay)) {
-    run.headerShown = false;
+  if (IsShown(run)) {
+    run.headerDate &= ~(kDateMark | kUnusualWidth);
     run.headerRepeated = false;
     char shown[sizeof run.lineBuffer + 1];
     if (length > sizeof run.lineBuffer) length = sizeof run.lineBuffer;

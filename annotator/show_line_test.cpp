@@ -12,15 +12,14 @@ class ShowLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ClearScreen();
-    run->todayYear = 2026;
-    run->todayMonth = 12;
-    run->todayDay = 20;
+    SetToday(*run, 2026, 12, 20);
   }
   void Show(const std::string& line, int16_t year, int16_t month, int16_t day) {
     SetLine(*run, line);
     run->callYear = year;
     run->callMonth = month;
     run->callDay = day;
+    run->callDate = KeyOfDate(year, month, day);
     ShowLine(*run);
   }
   std::string Screen() const { return ScreenText(CurrentScreen()); }
@@ -43,6 +42,17 @@ TEST_F(ShowLineTest, TodaysCallsArePrintedOverTheHeader) {
   // Printed over the header: its last columns show past a short line.
   EXPECT_EQ(Screen(), "today one ¥2日\ntoday two\n");
   EXPECT_EQ(CurrentScreen().cursor, (TextPosition{3, 1}));
+}
+
+// Headers of other widths do not cover each other: every one written
+// shows in what is left of it.
+TEST_F(ShowLineTest, HeadersOfOtherWidthsEachLeaveTheirMark) {
+  Show("old call", 1990, 5, 12);
+  Show("two-digit year", 99, 5, 12);
+  EXPECT_EQ(Screen(), "99年 5月12日日\n");
+  Show("four-digit month", 1990, 1234, 4);
+  Show("old call", 1990, 5, 6);
+  EXPECT_EQ(Screen(), "1990年 5月 6日日\n");
 }
 
 TEST_F(ShowLineTest, ShowAllLinesPrintsEveryCall) {
