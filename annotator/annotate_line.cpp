@@ -84,14 +84,6 @@ int16_t CallHour(const Call& run) {
   return true;
 }
 
-[[gnu::always_inline]] inline bool ThreePairs(const char* at, uint32_t (&values)[3]) {
-  uint64_t pairs;
-  if (!PairValues(at, pairs)) return false;
-  values[0] = static_cast<uint32_t>(pairs & 0xFF);
-  values[1] = static_cast<uint32_t>(pairs >> 24 & 0xFF);
-  values[2] = static_cast<uint32_t>(pairs >> 48 & 0xFF);
-  return true;
-}
 
 // A duration "hh:mm:ss" in seconds, read as PairValues reads it. One
 // product sums hours x 3600, minutes x 60 and seconds in its bits 48 to 66;
@@ -108,14 +100,17 @@ int16_t CallHour(const Call& run) {
 
 constexpr size_t kDateColumn = 22;  // "yy/mm/dd"
 
-// Three pairs of digits: a year from 1980 to 2079, a month and a day of at
-// most two digits.
+// The date's three pairs of digits as PairValues gives them: a year from
+// 1980 to 2079, a month and a day of at most two digits, which lie where a
+// DateKey has them.
 template <class Call>
-void SetCallDate(Call& run, const uint32_t (&date)[3]) {
-  run.callYear = FullYear(static_cast<int32_t>(date[0]));
-  run.callMonth = static_cast<int16_t>(date[1]);
-  run.callDay = static_cast<int16_t>(date[2]);
-  run.callDate = KeyOfDate(run.callYear, run.callMonth, run.callDay, true);
+void SetCallDate(Call& run, uint64_t pairs) {
+  const uint32_t twoDigitYear = pairs & 0xFF;
+  const DateKey date = (pairs - twoDigitYear) | static_cast<uint16_t>(FullYear(static_cast<int32_t>(twoDigitYear))) | kDateMark;
+  run.callDate = date;
+  run.callYear = YearOf(date);
+  run.callMonth = MonthOf(date);
+  run.callDay = DayOf(date);
   run.callHolidayKnown = false;
 }
 
@@ -153,9 +148,9 @@ void ReadCallDate(Call& run) {
   std::memcpy(&bytes, run.lineBuffer + kDateColumn, sizeof bytes);
   run.dateRepeated = run.dateBytesKept && bytes == run.keptDateBytes;
   if (run.dateRepeated) return;
-  uint32_t date[3];
-  if (ThreePairs(run.lineBuffer + kDateColumn, date)) {
-    SetCallDate(run, date);
+  uint64_t pairs;
+  if (PairValues(run.lineBuffer + kDateColumn, pairs)) {
+    SetCallDate(run, pairs);
   } else {
     ReadCallDateByField(run);
   }
@@ -378,12 +373,12 @@ bool AnnotateCommonLine(RatemarkRun& run, const char* __restrict line, size_t le
   uint64_t dateBytes;
   std::memcpy(&dateBytes, line + kDateColumn, sizeof dateBytes);
   const bool sameDate = run.dateBytesKept && dateBytes == run.keptDateBytes;
-  uint32_t date[3];
-  if (!sameDate && !ThreePairs(line + kDateColumn, date)) return false;
+  uint64_t datePairs;
+  if (!sameDate && !PairValues(line + kDateColumn, datePairs)) return false;
 
   run.dateRepeated = sameDate;
   if (!sameDate) {
-    SetCallDate(run, date);
+    SetCallDate(run, datePairs);
     run.keptDateBytes = dateBytes;
     run.dateBytesKept = true;
   }

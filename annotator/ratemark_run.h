@@ -31,19 +31,21 @@ struct MonthTotal {
 };
 
 // A date as one word, so that two compare at once: year, month and day in
-// 16 bits each from bits 0, 16 and 32, kUnusualWidth when its header is not
-// of the usual width, and kDateMark in every date's key: 0 is no date's.
+// 16 bits each from bits 0, 24 and 48, where a date's three digit pairs
+// give their values (annotate_line.cpp); kDateMark in every date's key, so
+// that 0 is no date's, and kUnusualWidth when its header is not of the
+// usual width.
 using DateKey = uint64_t;
-inline constexpr DateKey kUnusualWidth = uint64_t{1} << 48;
-inline constexpr DateKey kDateMark = uint64_t{1} << 63;
+inline constexpr DateKey kDateMark = uint64_t{1} << 16;
+inline constexpr DateKey kUnusualWidth = uint64_t{1} << 17;
 
 inline DateKey KeyOfDate(int16_t year, int16_t month, int16_t day, bool usualWidth) {
   return kDateMark | (usualWidth ? 0 : kUnusualWidth) | uint64_t{static_cast<uint16_t>(year)} |
-         uint64_t{static_cast<uint16_t>(month)} << 16 | uint64_t{static_cast<uint16_t>(day)} << 32;
+         uint64_t{static_cast<uint16_t>(month)} << 24 | uint64_t{static_cast<uint16_t>(day)} << 48;
 }
 inline int16_t YearOf(DateKey key) { return static_cast<int16_t>(key); }
-inline int16_t MonthOf(DateKey key) { return static_cast<int16_t>(key >> 16); }
-inline int16_t DayOf(DateKey key) { return static_cast<int16_t>(key >> 32); }
+inline int16_t MonthOf(DateKey key) { return static_cast<int16_t>(key >> 24); }
+inline int16_t DayOf(DateKey key) { return static_cast<int16_t>(key >> 48); }
 
 // Which flat-rate marks a finished line holds.
 struct PlanMarks {
