@@ -84,6 +84,14 @@ int16_t CallHour(const Call& run) {
   return true;
 }
 
+// PairValues' values of six bytes known to be digits (on a little-endian
+// machine; elsewhere PairValues refuses every field first).
+[[gnu::always_inline]] inline uint64_t PairsOfDigits(const char* at) {
+  uint64_t bytes;
+  std::memcpy(&bytes, at, sizeof bytes);
+  const uint64_t digits = bytes ^ 0x3030303030303030u;  // a digit's value in its byte; the rest unused
+  return (digits & 0x00FF0000FF0000FFu) * 10 + (digits >> 8 & 0x00FF0000FF0000FFu);
+}
 
 // A duration "hh:mm:ss" in seconds, read as PairValues reads it. One
 // product sums hours x 3600, minutes x 60 and seconds in its bits 48 to 66;
@@ -99,6 +107,20 @@ int16_t CallHour(const Call& run) {
 }
 
 constexpr size_t kDateColumn = 22;  // "yy/mm/dd"
+
+// Whether the date "yy/mm/dd" and the hour after it hold digits where ZQT
+// writes them: the sixteen bytes from the date tested at once.
+bool DateAndHourAreDigits(const char* line) {
+  using namespace byte_blocks;
+  static_assert(kHourColumn == kDateColumn + 9);
+  // "yy/mm/dd hh": each digit less '0' is at most 9, and below '0' a byte
+  // wraps round to above it; any other byte passes.
+  static constexpr Block kZeros = {'0', '0', 0, '0', '0', 0, '0', '0', 0, '0', '0', 0, 0, 0, 0, 0};
+  static constexpr Block kNines = {9, 9, 255, 9, 9, 255, 9, 9, 255, 9, 9, 255, 255, 255, 255, 255};
+  Block bytes;
+  std::memcpy(&bytes, line + kDateColumn, sizeof bytes);
+  return HitBits(bytes - kZeros <= kNines) == 0xFFFF;
+}
 
 // The date's three pairs of digits as PairValues gives them: a year from
 // 1980 to 2079, a month and a day of at most two digits, which lie where a
@@ -367,18 +389,16 @@ bool AnnotateCommonLine(RatemarkRun& run, const char* __restrict line, size_t le
   // Every field is checked before anything of the run changes.
   uint32_t duration;
   if (!DurationSeconds(line + DurationColumnOf(form), duration)) return false;
+  // A priced line's hour is not read, but is ZQT's all the same.
+  if (!DateAndHourAreDigits(line)) return false;
   const char* hour = line + kHourColumn;
-  if (form != CommonForm::kPriced && !(IsDigit(hour[0]) && IsDigit(hour[1]))) return false;
-  // The date last, so its values go straight to the run.
   uint64_t dateBytes;
   std::memcpy(&dateBytes, line + kDateColumn, sizeof dateBytes);
   const bool sameDate = run.dateBytesKept && dateBytes == run.keptDateBytes;
-  uint64_t datePairs;
-  if (!sameDate && !PairValues(line + kDateColumn, datePairs)) return false;
 
   run.dateRepeated = sameDate;
   if (!sameDate) {
-    SetCallDate(run, datePairs);
+    SetCallDate(run, PairsOfDigits(line + kDateColumn));
     run.keptDateBytes = dateBytes;
     run.dateBytesKept = true;
   }

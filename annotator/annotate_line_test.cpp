@@ -190,6 +190,10 @@ TEST(AnnotateCommonLine, GivesAnnotateLinesLineAndCallOrRefuses) {
       {Raw68("NIFTY", "90/05/12 13:10:05", "0a:15:30"), false},
       {Raw68("NIFTY", "90/5/12  13:10:05", duration), false},
       {Raw68("NIFTY", "90/05/12 1 :10:05", duration), false},
+      // Bytes next to the digits: above '9', below '0', and one that wraps.
+      {Raw68("NIFTY", "9:/05/12 13:10:05", duration), false},
+      {Raw68("NIFTY", "90/05/1/ 13:10:05", duration), false},
+      {Raw68("NIFTY", "90/05/12 1\xB0:10:05", duration), false},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(c.line.size() == 67 || c.line.size() == 68) << c.line;
