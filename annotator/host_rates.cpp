@@ -32,12 +32,11 @@ void HostRates::Build(const HostTable& table) {
   for (int i = 0; i < kHostCount; ++i) {
     const HostEntry& entry = table.entries[i];
     Host& host = hosts_[i];
-    host.ntt = IsNttCarrier(entry);
+    ntt_[i] = IsNttCarrier(entry);
     const bool hasCode = HostCode(entry) != 0.0f;
     for (int band = 0; band < kBands; ++band)
       host.price[band] = PriceOf(hasCode ? SelectTariffAtHour(entry, kBandHours[band]) : kNoRate);
   }
-  hosts_[kNoHost].ntt = false;
   for (CallPrice& price : hosts_[kNoHost].price) price = PriceOf(kNoRate);
   for (int y = 0; y < kYears; ++y)
     for (int month = 0; month < kMonths; ++month)

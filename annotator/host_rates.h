@@ -57,18 +57,18 @@ class HostRates {
   bool Holiday(int16_t year, int16_t month, int16_t day) const;
 
   // IsNttCarrier of entry hostIndex, 0 to 99.
-  bool IsNtt(int16_t hostIndex) const { return hosts_[hostIndex].ntt; }
+  bool IsNtt(int16_t hostIndex) const { return ntt_[hostIndex]; }
 
  private:
   enum Band { kDayBand, kEveningBand, kNightBand, kBands };
 
   // A host with no code has no price in any band.
   struct Host {
-    bool ntt;
     CallPrice price[kBands];
   };
 
   Host hosts_[kHostCount + 1];  // and kNoHost's, with no price
+  bool ntt_[kHostCount];
 
   // The holidays of the years a log's two digits give, months 0 to 12, as
   // HolidaysOfMonth has them; other dates ask IsHoliday each time.
