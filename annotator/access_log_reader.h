@@ -104,12 +104,15 @@ class AccessLogReader {
   bool CommonLineAt(const char* from, size_t& length) const {
     // The line end, after 64 bytes with neither it nor the noted byte.
     if (AnyOfTwoInBlocks<4>(from, lineEndSplat_, notedSplat_)) return false;
-    const uint32_t ends = BitsOfByteInBlock(from + 64, lineEndSplat_);
+    // Of bytes 64 to 69, the LF alone at 68 or at 69 (a line of 67 followed
+    // by a lone LF is NextLine's), the CR before it, no noted byte before it.
+    static_assert(kCommonShorter == 67);
+    const uint32_t ends = BitsOfByteInBlock(from + 64, lineEndSplat_) & 0x3F;
     const uint32_t noted = BitsOfByteInBlock(from + 64, notedSplat_);
-    const size_t at = 64 + static_cast<size_t>(std::countr_zero(ends | uint32_t{1} << 16));
-    if (at - (kCommonShorter + 1) > 1 || from[at - 1] != '\r' || (noted & ((uint32_t{1} << (at - 64)) - 1)) != 0)
-      return false;
-    length = at - 1;
+    if (((ends - 0x10) & ~uint32_t{0x10}) != 0) return false;
+    const size_t textLength = kCommonShorter + (ends >> 5);
+    if (from[textLength] != '\r' || (noted & (ends - 1)) != 0) return false;
+    length = textLength;
     return true;
   }
   // Passes the common lines offered, up to `to`, just after the last.
