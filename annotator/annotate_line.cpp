@@ -96,30 +96,38 @@ int16_t CallHour(const Call& run) {
 // A duration "hh:mm:ss" in seconds, read as PairValues reads it. One
 // product sums hours x 3600, minutes x 60 and seconds in its bits 48 to 66;
 // the other terms lie below bit 38 and from bit 72.
-[[gnu::always_inline]] inline bool DurationSeconds(const char* at, uint32_t& seconds) {
-  uint64_t pairs;
-  if (!PairValues(at, pairs)) return false;
+[[gnu::always_inline]] inline uint32_t SecondsOfPairs(uint64_t pairs) {
   __extension__ typedef unsigned __int128 Product;  // GCC's and clang's, one multiply on x86-64
   constexpr uint64_t kWeights = uint64_t{3600} << 48 | uint64_t{60} << 24 | 1;
   const Product product = static_cast<Product>(pairs) * kWeights;
-  seconds = static_cast<uint32_t>(product >> 48) & 0x7FFFF;
+  return static_cast<uint32_t>(product >> 48) & 0x7FFFF;
+}
+
+[[gnu::always_inline]] inline bool DurationSeconds(const char* at, uint32_t& seconds) {
+  uint64_t pairs;
+  if (!PairValues(at, pairs)) return false;
+  seconds = SecondsOfPairs(pairs);
   return true;
 }
 
 constexpr size_t kDateColumn = 22;  // "yy/mm/dd"
 
-// Whether the date "yy/mm/dd" and the hour after it hold digits where ZQT
-// writes them: the sixteen bytes from the date tested at once.
-bool DateAndHourAreDigits(const char* line) {
+// Whether the date "yy/mm/dd", the hour after it and the duration
+// "hh:mm:ss" at `durationColumn` hold digits where ZQT writes them: sixteen
+// bytes from each tested at once.
+bool FieldsAreDigits(const char* line, size_t durationColumn) {
   using namespace byte_blocks;
   static_assert(kHourColumn == kDateColumn + 9);
-  // "yy/mm/dd hh": each digit less '0' is at most 9, and below '0' a byte
-  // wraps round to above it; any other byte passes.
-  static constexpr Block kZeros = {'0', '0', 0, '0', '0', 0, '0', '0', 0, '0', '0', 0, 0, 0, 0, 0};
-  static constexpr Block kNines = {9, 9, 255, 9, 9, 255, 9, 9, 255, 9, 9, 255, 255, 255, 255, 255};
-  Block bytes;
-  std::memcpy(&bytes, line + kDateColumn, sizeof bytes);
-  return HitBits(bytes - kZeros <= kNines) == 0xFFFF;
+  // Each digit less '0' is at most 9, and below '0' a byte wraps round to
+  // above it; any other byte passes.
+  static constexpr Block kDateZeros = {'0', '0', 0, '0', '0', 0, '0', '0', 0, '0', '0', 0, 0, 0, 0, 0};
+  static constexpr Block kDateNines = {9, 9, 255, 9, 9, 255, 9, 9, 255, 9, 9, 255, 255, 255, 255, 255};
+  static constexpr Block kDurationZeros = {'0', '0', 0, '0', '0', 0, '0', '0', 0, 0, 0, 0, 0, 0, 0, 0};
+  static constexpr Block kDurationNines = {9, 9, 255, 9, 9, 255, 9, 9, 255, 255, 255, 255, 255, 255, 255, 255};
+  Block date, duration;
+  std::memcpy(&date, line + kDateColumn, sizeof date);
+  std::memcpy(&duration, line + durationColumn, sizeof duration);
+  return HitBits((date - kDateZeros <= kDateNines) & (duration - kDurationZeros <= kDurationNines)) == 0xFFFF;
 }
 
 // The date's three pairs of digits as PairValues gives them: a year from
@@ -386,11 +394,11 @@ void AnnotateLine(RatemarkRun& run) { Annotate(run, run.hostMatcher, run.hostRat
 
 bool AnnotateCommonLine(RatemarkRun& run, const char* __restrict line, size_t length, char* __restrict out) {
   const CommonForm form = FormOf(line, length);
-  // Every field is checked before anything of the run changes.
-  uint32_t duration;
-  if (!DurationSeconds(line + DurationColumnOf(form), duration)) return false;
-  // A priced line's hour is not read, but is ZQT's all the same.
-  if (!DateAndHourAreDigits(line)) return false;
+  // Every field is checked before anything of the run changes. A priced
+  // line's hour is not read, but is ZQT's all the same.
+  const char* durationField = line + DurationColumnOf(form);
+  if (!FieldsAreDigits(line, static_cast<size_t>(durationField - line))) return false;
+  const uint32_t duration = SecondsOfPairs(PairsOfDigits(durationField));
   const char* hour = line + kHourColumn;
   uint64_t dateBytes;
   std::memcpy(&dateBytes, line + kDateColumn, sizeof dateBytes);
