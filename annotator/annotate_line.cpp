@@ -170,13 +170,13 @@ void ReadCallDate(Call& run) {
   constexpr size_t kDateLength = 8;
   run.dateRepeated = false;
   if (run.lineLength < kDateColumn + kDateLength) {
-    run.dateBytesKept = false;
+    run.keptDateBytes = kNoDateBytes;
     ReadCallDateByField(run);
     return;
   }
   uint64_t bytes;
   std::memcpy(&bytes, run.lineBuffer + kDateColumn, sizeof bytes);
-  run.dateRepeated = run.dateBytesKept && bytes == run.keptDateBytes;
+  run.dateRepeated = bytes != kNoDateBytes && bytes == run.keptDateBytes;
   if (run.dateRepeated) return;
   uint64_t pairs;
   if (PairValues(run.lineBuffer + kDateColumn, pairs)) {
@@ -185,7 +185,6 @@ void ReadCallDate(Call& run) {
     ReadCallDateByField(run);
   }
   run.keptDateBytes = bytes;
-  run.dateBytesKept = true;
 }
 
 // ZQT's two raw forms: 68 bytes, or 67 with the duration one column to the
@@ -402,13 +401,13 @@ bool AnnotateCommonLine(RatemarkRun& run, const char* __restrict line, size_t le
   const char* hour = line + kHourColumn;
   uint64_t dateBytes;
   std::memcpy(&dateBytes, line + kDateColumn, sizeof dateBytes);
-  const bool sameDate = run.dateBytesKept && dateBytes == run.keptDateBytes;
+  // Its date's digits are never kNoDateBytes.
+  const bool sameDate = dateBytes == run.keptDateBytes;
 
   run.dateRepeated = sameDate;
   if (!sameDate) {
     SetCallDate(run, PairsOfDigits(line + kDateColumn));
     run.keptDateBytes = dateBytes;
-    run.dateBytesKept = true;
   }
   run.hostIndex = run.hostMatcher.MatchInRoom(line, length, kCommonLineReadable);
   run.callDuration = duration;

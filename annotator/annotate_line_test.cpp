@@ -210,7 +210,7 @@ TEST(AnnotateCommonLine, GivesAnnotateLinesLineAndCallOrRefuses) {
     std::memset(out, '?', sizeof out);
     // What annotating a line sets.
     auto call = [](const RatemarkRun& run) {
-      return std::make_tuple(run.callYear, run.callMonth, run.callDay, run.callDate, run.keptDateBytes, run.dateBytesKept,
+      return std::make_tuple(run.callYear, run.callMonth, run.callDay, run.callDate, run.keptDateBytes,
                              run.dateRepeated, run.hostIndex, run.callDuration, run.callRate, run.callCharge,
                              run.appendedField);
     };

@@ -271,6 +271,7 @@ int RunRatemark(RatemarkRun& run, int argc, char** argv, const FixedToday* today
   run.headerDeferred = false;
   run.headerRepeated = false;
   run.dateRepeated = false;
+  run.keptDateBytes = kNoDateBytes;
   ClearMonthTotals(run);
   if (!FindName(kHostFile, run.hostFileName)) return ShowFailure(Texts().hostDatUnreadable);
   if (FileResult loaded = LoadHostTable(run); !loaded.Ok())

@@ -96,9 +96,9 @@ struct RatemarkRun {
   // IsHoliday of that date, once asked for.
   bool callHolidayKnown;
   bool callHoliday;
-  // The date's eight bytes that gave them, if kept (annotate_line.cpp).
+  // The date's eight bytes that gave them, kNoDateBytes when none are
+  // kept: eight zero bytes, which no line's date is taken to repeat.
   uint64_t keptDateBytes;
-  bool dateBytesKept;
   bool dateRepeated;  // the line's date bytes are the last line's
   int16_t hostIndex;
   uint32_t callDuration;
@@ -119,6 +119,8 @@ struct RatemarkRun {
   // (false when not known).
   bool framesNeverDue;
 };
+
+inline constexpr uint64_t kNoDateBytes = 0;
 
 // A two-digit year: below 80 it is 20yy, otherwise 19yy.
 int16_t FullYear(int32_t twoDigitYear);
