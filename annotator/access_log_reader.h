@@ -26,6 +26,8 @@
 class DurableFile;
 
 class AccessLogReader {
+  static constexpr size_t kCommonShorter = 67;  // the shorter of ZQT's two lengths
+
  public:
   // A line of 79 text bytes and its CR LF is 81 raw bytes; one more
   // decides. This many bytes at a common line may be read.
@@ -89,13 +91,12 @@ class AccessLogReader {
     return NextLineRead(text, length);
   }
   // ZQT's common line: 67 or 68 bytes of text and CR LF, no Ctrl-Z and no
-  // noted byte in it, the lookahead read. How many lines from Here(), each
-  // such a line, surely have their lookahead read and no Ctrl-Z in it:
-  // CommonLineAt offers each of that many, one after another.
-  size_t CommonLinesAhead() const {
-    constexpr size_t kLongest = kCommonShorter + 3;  // the longer line, 68 bytes, and its CR LF
-    return start_ < peekBefore_ ? (peekBefore_ - start_ + kLongest - 1) / kLongest : 0;
-  }
+  // noted byte in it, the lookahead read. Every line from Here() on that
+  // starts before CommonLinesEnd() has its lookahead read and no Ctrl-Z in
+  // it: CommonLineAt offers each, one after another, as long as each is
+  // such a line.
+  static constexpr size_t kShortestCommonLine = kCommonShorter + 2;  // with its CR LF
+  const char* CommonLinesEnd() const { return buffer_ + (start_ < peekBefore_ ? peekBefore_ : start_); }
   // Where the next line stands in the buffer.
   const char* Here() const { return buffer_ + start_; }
   // Whether the line at `from`, Here() or just after a line offered, is a
@@ -147,7 +148,6 @@ class AccessLogReader {
   // and the file is longer now.
   bool GrewPastLimit() const;
 
-  static constexpr size_t kCommonShorter = 67;  // the shorter of ZQT's two lengths
   static constexpr size_t kBufferSize = 64 * 1024;
   static constexpr size_t kDropCacheStretch = 4 * 1024 * 1024;
   size_t read_ = 0;   // bytes read from the file

@@ -146,7 +146,7 @@ TEST_F(AccessLogReaderTest, OnlyACommonLineIsOfferedWhereItStands) {
     ASSERT_EQ(reader.NextLine(text, length), Status::Line);  // fills the buffer
     size_t offered = 0;
     const char* at = reader.Here();
-    const bool common = reader.CommonLinesAhead() > 0 && reader.CommonLineAt(at, offered);
+    const bool common = at < reader.CommonLinesEnd() && reader.CommonLineAt(at, offered);
     if (c.length == 0) {
       EXPECT_FALSE(common) << c.line;
       ASSERT_EQ(reader.NextLine(text, length), Status::Line) << c.line;
@@ -161,11 +161,11 @@ TEST_F(AccessLogReaderTest, OnlyACommonLineIsOfferedWhereItStands) {
   }
 }
 
-// Common lines taken one after another, as many at a time as
-// CommonLinesAhead says, are each offered whole: every line whose
+// Common lines taken one after another, up to CommonLinesEnd, are each
+// offered whole: every line whose
 // lookahead lies within the log, of either length in any order, and none
 // whose lookahead is not there, which NextLine reads.
-TEST_F(AccessLogReaderTest, CommonLinesAheadAreOfferedOneAfterAnother) {
+TEST_F(AccessLogReaderTest, CommonLinesBeforeTheirEndAreOfferedOneAfterAnother) {
   for (const char* lengths : {"7777777777", "8888888888", "7878887787"}) {
     std::vector<std::string> lines;
     std::string text = "first\r\n";
@@ -192,17 +192,15 @@ TEST_F(AccessLogReaderTest, CommonLinesAheadAreOfferedOneAfterAnother) {
     size_t length = 0;
     ASSERT_EQ(reader.NextLine(buffer, length), Status::Line);
     size_t taken = 0;
-    while (size_t ahead = reader.CommonLinesAhead()) {
-      const char* line = reader.Here();
-      for (; ahead > 0; --ahead, ++taken) {
-        size_t offered = 0;
-        ASSERT_TRUE(reader.CommonLineAt(line, offered)) << lengths << " line " << taken;
-        ASSERT_LT(taken, lines.size());
-        EXPECT_EQ(std::string(line, offered), lines[taken]) << lengths;
-        line += offered + 2;
-      }
-      reader.PassCommonLinesTo(line);
+    const char* line = reader.Here();
+    for (const char* end = reader.CommonLinesEnd(); line < end; ++taken) {
+      size_t offered = 0;
+      ASSERT_TRUE(reader.CommonLineAt(line, offered)) << lengths << " line " << taken;
+      ASSERT_LT(taken, lines.size());
+      EXPECT_EQ(std::string(line, offered), lines[taken]) << lengths;
+      line += offered + 2;
     }
+    reader.PassCommonLinesTo(line);
     EXPECT_EQ(taken, offeredLines) << lengths;
     for (; taken < lines.size(); ++taken) {
       ASSERT_EQ(reader.NextLine(buffer, length), Status::Line);

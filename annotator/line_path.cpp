@@ -74,19 +74,21 @@ size_t TakeCommonCalls(RatemarkRun& run, AccessLogReader& log, DurableFile& copy
   constexpr size_t kTaken = kAnnotatedLength + 2;
   const size_t left = copy.RoomLeft();
   const size_t fitting = left >= kCommonLineRoom ? (left - kCommonLineRoom) / kTaken + 1 : 0;
-  const size_t ahead = log.CommonLinesAhead();
-  const size_t count = ahead < fitting ? ahead : fitting;
-  // The log's and the copy's places are moved on once, after the batch.
+  // Lines of at least kShortestCommonLine bytes, so no more than fit.
   const char* line = log.Here();
-  char* room = copy.Next();
-  size_t taken = 0;
-  for (; taken < count; ++taken) {
+  const char* end = log.CommonLinesEnd();
+  if (static_cast<size_t>(end - line) > fitting * AccessLogReader::kShortestCommonLine)
+    end = line + fitting * AccessLogReader::kShortestCommonLine;
+  // The log's and the copy's places are moved on once, after the batch.
+  char* const first = copy.Next();
+  char* room = first;
+  while (line < end) {
     size_t length;
     if (!log.CommonLineAt(line, length) || !TakeCommonCallAt(run, line, length, room)) break;
     line += length + 2;
     room += kTaken;
   }
   log.PassCommonLinesTo(line);
-  copy.Commit(taken * kTaken);
-  return taken;
+  copy.Commit(static_cast<size_t>(room - first));
+  return static_cast<size_t>(room - first) / kTaken;
 }

@@ -16,7 +16,7 @@ class DurableFile;
 void TakeCall(RatemarkRun& run, DurableFile& copy);
 
 // The same for ZQT's common lines that stand one after another in the read
-// buffer (AccessLogReader::CommonLinesAhead), each annotated straight into
+// buffer (AccessLogReader::CommonLinesEnd), each annotated straight into
 // the copy's buffer and passed, as many as surely fit there: the bounds
 // are tested once, not per line. How many were taken; the line that
 // stopped them goes the general way.
