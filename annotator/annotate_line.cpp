@@ -411,9 +411,9 @@ bool AnnotateCommonLine(RatemarkRun& run, const char* __restrict line, size_t le
   }
   run.hostIndex = run.hostMatcher.MatchInRoom(line, length, kCommonLineReadable);
   run.callDuration = duration;
-  run.callRate = 0;
-  run.appendedField = PriceKind::kNone;
   if (form == CommonForm::kPriced) {
+    run.callRate = 0;
+    run.appendedField = PriceKind::kNone;
     run.callCharge = ReadPlainNumber(line + kNormalLength, kFieldLength);
     CopyBlocks<sizeof run.lineBuffer>(out, line);  // its CR LF with it
     return true;
