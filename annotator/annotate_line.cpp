@@ -141,7 +141,7 @@ void SetCallDate(Call& run, uint64_t pairs) {
   run.callYear = YearOf(date);
   run.callMonth = MonthOf(date);
   run.callDay = DayOf(date);
-  run.callHolidayKnown = false;
+  run.callHoliday = kNotAsked;
 }
 
 template <class Call>
@@ -150,17 +150,14 @@ void ReadCallDateByField(Call& run) {
   run.callMonth = static_cast<int16_t>(TwoByteNumber(run, 25));
   run.callDay = static_cast<int16_t>(TwoByteNumber(run, 28));
   run.callDate = KeyOfDate(run.callYear, run.callMonth, run.callDay);
-  run.callHolidayKnown = false;
+  run.callHoliday = kNotAsked;
 }
 
 // Only a day-band call asks, and a date's answer is kept for its next calls.
 template <class Call>
 bool CallHoliday(Call& run) {
-  if (!run.callHolidayKnown) {
-    run.callHoliday = run.hostRates.Holiday(run.callYear, run.callMonth, run.callDay);
-    run.callHolidayKnown = true;
-  }
-  return run.callHoliday;
+  if (run.callHoliday == kNotAsked) run.callHoliday = run.hostRates.Holiday(run.callYear, run.callMonth, run.callDay);
+  return run.callHoliday != 0;
 }
 
 // A log's calls come a day at a time: the same eight bytes there give the

@@ -93,9 +93,8 @@ struct RatemarkRun {
   // The call on the current line, as AnnotateLine found it.
   int16_t callYear, callMonth, callDay;
   DateKey callDate;  // of them, with UsualDateWidth
-  // IsHoliday of that date, once asked for.
-  bool callHolidayKnown;
-  bool callHoliday;
+  // IsHoliday of that date, 1 or 0 once asked for, until then kNotAsked.
+  int8_t callHoliday;
   // The date's eight bytes that gave them, kNoDateBytes when none are
   // kept: eight zero bytes, which no line's date is taken to repeat.
   uint64_t keptDateBytes;
@@ -121,6 +120,7 @@ struct RatemarkRun {
 };
 
 inline constexpr uint64_t kNoDateBytes = 0;
+inline constexpr int8_t kNotAsked = -1;
 
 // A two-digit year: below 80 it is 20yy, otherwise 19yy.
 int16_t FullYear(int32_t twoDigitYear);
