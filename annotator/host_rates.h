@@ -4,6 +4,7 @@
 // evening 19..22, night everything else.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "annotator/tariff.h"
@@ -48,10 +49,10 @@ class HostRates {
   const CallPrice& SelectPrice(int16_t hostIndex, int16_t hour, HolidayOfCall holiday) const {
     static constexpr CallPrice kNoPrice = {kNoRate, 0, 0, 0, PriceKind::kNone};
     if (hostIndex < 0 || hostIndex > kNoHost) return kNoPrice;
-    Band band = hour >= 8 && hour <= 18 ? kDayBand : hour >= 19 && hour <= 22 ? kEveningBand : kNightBand;
+    size_t band = hour >= 8 && hour <= 18 ? kDayBand : hour >= 19 && hour <= 22 ? kEveningBand : kNightBand;
     // Holidays are priced like evenings all day long.
     if (band == kDayBand && holiday()) band = kEveningBand;
-    return hosts_[hostIndex].price[band];
+    return hosts_[static_cast<uint16_t>(hostIndex)].price[band];
   }
   // IsHoliday(year, month, day).
   bool Holiday(int16_t year, int16_t month, int16_t day) const;
