@@ -136,7 +136,9 @@ bool FieldsAreDigits(const char* line, size_t durationColumn) {
 template <class Call>
 void SetCallDate(Call& run, uint64_t pairs) {
   const uint32_t twoDigitYear = pairs & 0xFF;
-  const DateKey date = (pairs - twoDigitYear) | static_cast<uint16_t>(FullYear(static_cast<int32_t>(twoDigitYear))) | kDateMark;
+  // The year's two digits become FullYear's four in place.
+  const uint32_t century = static_cast<uint32_t>(FullYear(static_cast<int32_t>(twoDigitYear))) - twoDigitYear;
+  const DateKey date = (pairs + century) | kDateMark;
   run.callDate = date;
   run.callYear = YearOf(date);
   run.callMonth = MonthOf(date);
