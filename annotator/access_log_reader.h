@@ -93,29 +93,40 @@ class AccessLogReader {
   // ZQT's common line: 67 or 68 bytes of text and CR LF, no Ctrl-Z and no
   // noted byte in it, the lookahead read. Every line from Here() on that
   // starts before CommonLinesEnd() has its lookahead read and no Ctrl-Z in
-  // it: CommonLineAt offers each, one after another, as long as each is
+  // it: CommonLines().At offers each, one after another, as long as each is
   // such a line.
   static constexpr size_t kShortestCommonLine = kCommonShorter + 2;  // with its CR LF
   const char* CommonLinesEnd() const { return buffer_ + (start_ < peekBefore_ ? peekBefore_ : start_); }
   // Where the next line stands in the buffer.
   const char* Here() const { return buffer_ + start_; }
-  // Whether the line at `from`, Here() or just after a line offered, is a
-  // common line, and its text's length in `length`; any other line NextLine
-  // reads. The log stays where it was until PassCommonLinesTo.
-  bool CommonLineAt(const char* from, size_t& length) const {
-    // The line end, after 64 bytes with neither it nor the noted byte.
-    if (AnyOfTwoInBlocks<4>(from, lineEndSplat_, notedSplat_)) return false;
-    // Of bytes 64 to 69, the LF alone at 68 or at 69 (a line of 67 followed
-    // by a lone LF is NextLine's), the CR before it, no noted byte before it.
-    static_assert(kCommonShorter == 67);
-    const uint32_t ends = BitsOfByteInBlock(from + 64, lineEndSplat_) & 0x3F;
-    const uint32_t noted = BitsOfByteInBlock(from + 64, notedSplat_);
-    if (((ends - 0x10) & ~uint32_t{0x10}) != 0) return false;
-    const size_t textLength = kCommonShorter + (ends >> 5);
-    if (from[textLength] != '\r' || (noted & (ends - 1)) != 0) return false;
-    length = textLength;
-    return true;
-  }
+  // The test of the lines there, the bytes it looks for held by value, so
+  // that over many lines they may stay in registers.
+  class CommonLineTest {
+   public:
+    // Whether the line at `from`, Here() or just after a line offered, is a
+    // common line, and its text's length in `length`; any other line
+    // NextLine reads. The log stays where it was until PassCommonLinesTo.
+    bool At(const char* from, size_t& length) const {
+      // The line end, after 64 bytes with neither it nor the noted byte.
+      if (AnyOfTwoInBlocks<4>(from, lineEnd_, noted_)) return false;
+      // Of bytes 64 to 69, the LF alone at 68 or at 69 (a line of 67 followed
+      // by a lone LF is NextLine's), the CR before it, no noted byte before it.
+      static_assert(kCommonShorter == 67);
+      const uint32_t ends = BitsOfByteInBlock(from + 64, lineEnd_) & 0x3F;
+      const uint32_t noted = BitsOfByteInBlock(from + 64, noted_);
+      if (((ends - 0x10) & ~uint32_t{0x10}) != 0) return false;
+      const size_t textLength = kCommonShorter + (ends >> 5);
+      if (from[textLength] != '\r' || (noted & (ends - 1)) != 0) return false;
+      length = textLength;
+      return true;
+    }
+
+   private:
+    friend class AccessLogReader;
+    CommonLineTest(const ByteSplat& lineEnd, const ByteSplat& noted) : lineEnd_(lineEnd), noted_(noted) {}
+    ByteSplat lineEnd_, noted_;
+  };
+  CommonLineTest CommonLines() const { return {lineEndSplat_, notedSplat_}; }
   // Passes the common lines offered, up to `to`, just after the last.
   void PassCommonLinesTo(const char* to) { start_ = static_cast<size_t>(to - buffer_); }
   // After LongLine: copies the line's text, without its line end.

@@ -146,7 +146,7 @@ TEST_F(AccessLogReaderTest, OnlyACommonLineIsOfferedWhereItStands) {
     ASSERT_EQ(reader.NextLine(text, length), Status::Line);  // fills the buffer
     size_t offered = 0;
     const char* at = reader.Here();
-    const bool common = at < reader.CommonLinesEnd() && reader.CommonLineAt(at, offered);
+    const bool common = at < reader.CommonLinesEnd() && reader.CommonLines().At(at, offered);
     if (c.length == 0) {
       EXPECT_FALSE(common) << c.line;
       ASSERT_EQ(reader.NextLine(text, length), Status::Line) << c.line;
@@ -195,7 +195,7 @@ TEST_F(AccessLogReaderTest, CommonLinesBeforeTheirEndAreOfferedOneAfterAnother) 
     const char* line = reader.Here();
     for (const char* end = reader.CommonLinesEnd(); line < end; ++taken) {
       size_t offered = 0;
-      ASSERT_TRUE(reader.CommonLineAt(line, offered)) << lengths << " line " << taken;
+      ASSERT_TRUE(reader.CommonLines().At(line, offered)) << lengths << " line " << taken;
       ASSERT_LT(taken, lines.size());
       EXPECT_EQ(std::string(line, offered), lines[taken]) << lengths;
       line += offered + 2;

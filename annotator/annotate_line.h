@@ -16,7 +16,7 @@ inline constexpr size_t kAnnotatedLength = 68;
 inline constexpr size_t kCommonLineRoom = 80;
 inline constexpr size_t kCommonLineReadable = kLineLimit + 3;  // the reader's lookahead
 
-// The same for one of ZQT's common lines (AccessLogReader::CommonLineAt)
+// The same for one of ZQT's common lines (AccessLogReader::CommonLineTest)
 // standing in the read buffer, kCommonLineReadable bytes there: writes the annotated
 // line and its CR LF at `out` (kCommonLineRoom bytes there may be written)
 // instead of in the line buffer, which is left alone. False, with nothing of

@@ -82,9 +82,10 @@ size_t TakeCommonCalls(RatemarkRun& run, AccessLogReader& log, DurableFile& copy
   // The log's and the copy's places are moved on once, after the batch.
   char* const first = copy.Next();
   char* room = first;
+  const AccessLogReader::CommonLineTest common = log.CommonLines();
   while (line < end) {
     size_t length;
-    if (!log.CommonLineAt(line, length) || !TakeCommonCallAt(run, line, length, room)) break;
+    if (!common.At(line, length) || !TakeCommonCallAt(run, line, length, room)) break;
     line += length + 2;
     room += kTaken;
   }
