@@ -70,11 +70,7 @@ void ShowLine(RatemarkRun& run, const char* line, size_t length) {
   if (IsShown(run)) {
     run.headerDate &= ~(kDateMark | kUnusualWidth);
     run.headerRepeated = false;
-    char shown[sizeof run.lineBuffer + 1];
-    if (length > sizeof run.lineBuffer) length = sizeof run.lineBuffer;
-    std::memcpy(shown, line, length);
-    shown[length] = '\n';
-    Print(std::string_view(shown, length + 1));
+    PrintLine(std::string_view(line, length < sizeof run.lineBuffer ? length : sizeof run.lineBuffer));
   } else {
     ShowDateHeader(run);
   }

@@ -44,6 +44,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -481,15 +482,41 @@ void EndConsole() {
   console.mode = ConsoleMode::MemoryOnly;  // what comes after stays in memory
 }
 
-void Print(std::string_view sjisBytes) {
+namespace {
+
+// An open screen takes a plain line whenever it is next looked at.
+// Deferred work comes first, as before any other line (what it writes
+// goes through Console, which writes the held lines first).
+[[gnu::always_inline]] inline bool HeldAsPlainLine(std::string_view sjisText) {
   ConsoleState& state = State();
-  // An open screen takes a plain line whenever it is next looked at.
-  if (state.screen.opened && PendingLines::IsPlainLine(sjisBytes)) {
-    if (state.deferredWork != nullptr) RunDeferredWork(state);
-    state.pending.Add(state.screen, sjisBytes);
-    Changed(state);
+  if (!state.screen.opened) return false;
+  if (state.deferredWork != nullptr) RunDeferredWork(state);
+  if (!state.pending.Add(state.screen, sjisText)) return false;
+  Changed(state);
+  return true;
+}
+
+}  // namespace
+
+void PrintLine(std::string_view sjisText) {
+  if (HeldAsPlainLine(sjisText)) return;
+  // One call, as the text and its line end would be decoded together; a
+  // text of up to a row's width needs no allocation.
+  if (sjisText.size() <= kScreenColumns) {
+    char line[kScreenColumns + 1];
+    std::memcpy(line, sjisText.data(), sjisText.size());
+    line[sjisText.size()] = '\n';
+    Print({line, sjisText.size() + 1});
     return;
   }
+  std::string line(sjisText);
+  line += '\n';
+  Print(line);
+}
+
+void Print(std::string_view sjisBytes) {
+  if (!sjisBytes.empty() && sjisBytes.back() == '\n' && HeldAsPlainLine(sjisBytes.substr(0, sjisBytes.size() - 1)))
+    return;
   ConsoleState& console = Console();
   WriteText(console.screen, sjisBytes);
   if (Streams(console)) {

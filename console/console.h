@@ -45,6 +45,8 @@ void EndConsole();
 // Standard output text in Shift-JIS bytes, written at the screen cursor in
 // the current text colour. Each call is decoded on its own.
 void Print(std::string_view sjisBytes);
+// Print of the text followed by a line end.
+void PrintLine(std::string_view sjisText);
 
 void OpenScreen();
 void ClearScreen();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "console/screen_text.h"
 #include "console/sjis.h"
 
@@ -26,6 +28,29 @@ TEST(Console, OperationsActOnTheScreenInMemory) {
   EXPECT_EQ(GetTextPosition(), (TextPosition{25, 80}));
   SetTextPosition(0, -3);
   EXPECT_EQ(GetTextPosition(), (TextPosition{1, 1}));
+}
+
+// A line printed whole, held or written at once: a plain one, one with a
+// tab, one that fills its row, one longer than a row, one that ends in
+// the first byte of a double-byte character.
+TEST(Console, PrintLineIsPrintOfTheTextAndALineEnd) {
+  OpenScreen();
+  const std::string texts[] = {"abc", "", "a\tb", std::string(80, 'x'), std::string(130, 'y'), "end \x82",
+                               Sjis("1990年 5月12日")};
+  for (const std::string& text : texts) {
+    ClearScreen();
+    SetTextPosition(24, 1);
+    Print("before\n");
+    Print(text + "\n");
+    Print("after\n");
+    const ScreenModel printed = CurrentScreen();
+    ClearScreen();
+    SetTextPosition(24, 1);
+    Print("before\n");
+    PrintLine(text);
+    Print("after\n");
+    EXPECT_TRUE(CurrentScreen() == printed) << text;
+  }
 }
 
 TEST(Console, GraphicsOperationsDrawOnThePlane) {

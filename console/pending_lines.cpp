@@ -19,15 +19,23 @@ bool AtFreshBottomRow(const ScreenModel& screen) {
 
 }  // namespace
 
-bool PendingLines::IsPlainLine(std::string_view bytes) {
-  if (bytes.empty() || bytes.size() > kLongest || bytes.back() != '\n') return false;
-  // All three lie below 0x0B, and a line seldom holds any such byte.
-  static constexpr char kMoving[] = {'\n', '\t', '\a'};
-  const size_t text = bytes.size() - 1;
-  return !AnyByteAtMost(bytes.data(), text, '\n') || !AnyOfBytes(bytes.data(), text, kMoving);
-}
+namespace {
 
-void PendingLines::Add(ScreenModel& screen, std::string_view line) {
+// All three lie below 0x0B, and a line seldom holds any such byte.
+constexpr char kMoving[] = {'\n', '\t', '\a'};
+
+}  // namespace
+
+bool PendingLines::Add(ScreenModel& screen, std::string_view text) {
+  if (text.size() >= kLongest) return false;
+  // Copied into the free slot and tested in one pass: only a plain line is
+  // then held.
+  const size_t at = first_ + count_ < kSlots ? first_ + count_ : first_ + count_ - kSlots;
+  if (CopyNotingByteAtMost(text_[at], text.data(), text.size(), '\n') &&
+      AnyOfBytes(text.data(), text.size(), kMoving))
+    return false;
+  text_[at][text.size()] = '\n';
+  length_[at] = text.size() + 1;
   if (count_ == kHeld) {
     // The screen stays as it is while lines are only dropped.
     if (!atFreshBottomRow_) atFreshBottomRow_ = AtFreshBottomRow(screen);
@@ -38,11 +46,8 @@ void PendingLines::Add(ScreenModel& screen, std::string_view line) {
       WriteOldest(screen);
     }
   }
-  // Both below kHeld: one wrap at most, and no division by 24.
-  const size_t at = first_ + count_ < kHeld ? first_ + count_ : first_ + count_ - kHeld;
-  std::memcpy(text_[at], line.data(), line.size());
-  length_[at] = line.size();
   ++count_;
+  return true;
 }
 
 void PendingLines::Flush(ScreenModel& screen) {

@@ -38,9 +38,8 @@ TEST(PendingLines, HeldLinesLeaveTheScreenAsWritingEachDoes) {
     const int lines = below(120);
     for (int k = 0; k < lines; ++k) {
       const std::string text = line();
-      ASSERT_TRUE(PendingLines::IsPlainLine(text));
       WriteText(direct, text);
-      pending.Add(held, text);
+      ASSERT_TRUE(pending.Add(held, std::string_view(text).substr(0, text.size() - 1)));
       if (below(50) == 0) pending.Flush(held);  // the screen looked at meanwhile
     }
     pending.Flush(held);
@@ -48,17 +47,32 @@ TEST(PendingLines, HeldLinesLeaveTheScreenAsWritingEachDoes) {
   }
 }
 
-TEST(PendingLines, OnlyALineThatFillsPartOfOneRowIsPlain) {
-  EXPECT_TRUE(PendingLines::IsPlainLine("abc\n"));
-  EXPECT_TRUE(PendingLines::IsPlainLine("\n"));
-  EXPECT_TRUE(PendingLines::IsPlainLine(std::string(79, 'x') + "\n"));
-  EXPECT_FALSE(PendingLines::IsPlainLine(std::string(80, 'x') + "\n")) << "fills the row and waits";
-  EXPECT_FALSE(PendingLines::IsPlainLine("abc")) << "no line end";
-  EXPECT_FALSE(PendingLines::IsPlainLine(""));
-  for (const char* text : {"a\tb\n", "a\ab\n", "a\nb\n", "abcdefghijk\almnop\n", "abcdefgh\t\n"})
-    EXPECT_FALSE(PendingLines::IsPlainLine(text)) << text;
-  EXPECT_TRUE(PendingLines::IsPlainLine("\x8b\x8c\x0b\x0c\x1a\x1b\xfc\xff\x8a\x80\n"))
-      << "bytes near the ones looked for";
+// Only the line of a text that fills part of one row is held; any other
+// is left for the screen to take as it comes, with nothing held.
+TEST(PendingLines, OnlyALineThatFillsPartOfOneRowIsHeld) {
+  const struct {
+    std::string text;
+    bool plain;
+  } cases[] = {
+      {"abc", true},
+      {"", true},
+      {std::string(79, 'x'), true},
+      {std::string(80, 'x'), false},  // fills the row and waits
+      {"a\tb", false},
+      {"a\ab", false},
+      {"a\nb", false},
+      {"abcdefghijk\almnop", false},
+      {"abcdefgh\t", false},
+      {"abcdefghijklmnopqrstuvw\n", false},  // in the last block, laid over the one before
+      {"\x8b\x8c\x0b\x0c\x1a\x1b\xfc\xff\x8a\x80", true},  // bytes near the ones looked for
+      {"\x8b\x8c\x0b\x0c\x1a\x1b\xfc\xff\x8a\x80\x0b\x0c\x1a\x1b\xfc\xff\x8a\x80", true},
+  };
+  for (const auto& c : cases) {
+    ScreenModel screen;
+    PendingLines pending;
+    EXPECT_EQ(pending.Add(screen, c.text), c.plain) << c.text;
+    EXPECT_EQ(pending.Empty(), !c.plain) << c.text;
+  }
 }
 
 }  // namespace

@@ -153,6 +153,29 @@ inline bool AnyByteAtMost(const char* bytes, size_t length, unsigned char limit)
   return HitBits(lowest <= limits) != 0;
 }
 
+// AnyByteAtMost's answer, the `length` bytes copied to `to` (which they do
+// not overlap) from the same blocks; no byte past them read or written. A
+// text shorter than a block byte by byte.
+inline bool CopyNotingByteAtMost(char* to, const char* bytes, size_t length, unsigned char limit) {
+  using namespace byte_blocks;
+  if (length < kBlock) {
+    std::memcpy(to, bytes, length);
+    return AnyByteAtMost(bytes, length, limit);
+  }
+  Block lowest;
+  std::memcpy(&lowest, bytes + length - kBlock, kBlock);
+  std::memcpy(to + length - kBlock, &lowest, kBlock);
+  for (size_t at = 0; at + kBlock < length; at += kBlock) {
+    Block block;
+    std::memcpy(&block, bytes + at, kBlock);
+    std::memcpy(to + at, &block, kBlock);
+    lowest = lowest < block ? lowest : block;
+  }
+  Block limits;
+  std::memset(&limits, limit, kBlock);
+  return HitBits(lowest <= limits) != 0;
+}
+
 // Copies `count` bytes, a multiple of 16, from `from` to `to`; the two do
 // not overlap.
 template <size_t count>
