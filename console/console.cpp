@@ -291,19 +291,23 @@ void StopForShell(ConsoleState& console) {
   ResumeAfterStop(console);
 }
 
-// Acts on the stops, continues and resizes recorded since the last call.
-void HandleStopsAndResizes(ConsoleState& console) {
-  // Called after every change: most calls find nothing to do, and say so
-  // by two looks at the flags.
-  if (!console.away && !StopOrContinuePending() && !ResizePending()) return;
+void ActOnStopsAndResizes(ConsoleState& console) {
   if (TakeStopRequest()) StopForShell(console);
   if (TakeContinued()) ResumeAfterStop(console);
   LookForForeground(console);
   NoticeResize(console);
 }
 
+// Acts on the stops, continues and resizes recorded since the last call.
+// Called after every change: most calls find nothing to do, and say so by
+// two looks at the flags, where they are called.
+[[gnu::always_inline]] inline void HandleStopsAndResizes(ConsoleState& console) {
+  if (!console.away && !StopOrContinuePending() && !ResizePending()) return;
+  ActOnStopsAndResizes(console);
+}
+
 // Called after every change; cheap unless a frame is due.
-void Changed(ConsoleState& console) {
+[[gnu::always_inline]] inline void Changed(ConsoleState& console) {
   console.dirty = true;
   HandleStopsAndResizes(console);
   if (!DrawsLive(console)) return;
