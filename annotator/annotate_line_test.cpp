@@ -227,6 +227,8 @@ TEST(AnnotateCommonLine, GivesAnnotateLinesLineAndCallOrRefuses) {
     EXPECT_EQ(common->callMonth, plain->callMonth);
     EXPECT_EQ(common->callDay, plain->callDay);
     EXPECT_EQ(common->callDate, plain->callDate);
+    // Read from the digit pairs, the key is the one today's is made as.
+    EXPECT_EQ(common->callDate, KeyOfDate(common->callYear, common->callMonth, common->callDay)) << c.line;
     EXPECT_EQ(common->hostIndex, plain->hostIndex) << c.line;
     EXPECT_EQ(common->callDuration, plain->callDuration);
     EXPECT_EQ(common->callRate, plain->callRate) << c.line;
