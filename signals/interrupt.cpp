@@ -9,6 +9,14 @@
 #include <cstring>
 #include <initializer_list>
 
+namespace resize_signal {
+
+volatile std::sig_atomic_t resized = 0;
+
+}  // namespace resize_signal
+
+using resize_signal::resized;
+
 namespace {
 
 // What each signal does, by its number: the table signals/interrupt.h
@@ -42,7 +50,6 @@ constexpr Rule kSignalTable[] = {
 };
 
 volatile std::sig_atomic_t pendingSignal = 0;
-volatile std::sig_atomic_t resized = 0;
 
 constexpr int kMaxCleanUps = 4;
 void (*volatile cleanUps[kMaxCleanUps])() = {};
@@ -164,8 +171,6 @@ void InstallResizeHandler() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &action, nullptr);
 }
-
-bool ResizePending() { return resized != 0; }
 
 bool TakeResize() {
   if (resized == 0) return false;

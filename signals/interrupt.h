@@ -23,6 +23,8 @@
 // the caller asked (nohup, a background job of a non-interactive shell).
 #pragma once
 
+#include <csignal>
+
 // Installs the policy; later calls change nothing.
 void InstallSignalPolicy();
 
@@ -43,4 +45,11 @@ void RemoveOnAbruptEnd(const char* path);
 // with SA_RESTART), taken by the console when it next draws.
 void InstallResizeHandler();
 bool TakeResize();  // true once after each resize
-bool ResizePending();  // a resize not taken yet
+// Set by the handler, taken by TakeResize; only read elsewhere.
+namespace resize_signal {
+extern volatile std::sig_atomic_t resized;
+}  // namespace resize_signal
+
+// A resize not taken yet: asked after every change to the screen, so one
+// load where it is asked.
+inline bool ResizePending() { return resize_signal::resized != 0; }

@@ -3,10 +3,17 @@
 
 #include <csignal>
 
-namespace {
+namespace stop_signals {
 
 volatile std::sig_atomic_t stopRequested = 0;
 volatile std::sig_atomic_t continued = 0;
+
+}  // namespace stop_signals
+
+namespace {
+
+using stop_signals::continued;
+using stop_signals::stopRequested;
 
 void RecordStop(int) { stopRequested = 1; }
 void RecordContinue(int) { continued = 1; }
@@ -35,8 +42,6 @@ void InstallStopHandlers() {
 bool TakeStopRequest() { return Take(stopRequested); }
 
 bool TakeContinued() { return Take(continued); }
-
-bool StopOrContinuePending() { return stopRequested != 0 || continued != 0; }
 
 void StopProcess() {
   struct sigaction ownAction {};
