@@ -188,11 +188,39 @@ std::string LongLog(int lines) {
   return log;
 }
 
-bool StopMidRun(pid_t child, const TempDir& dir, const std::string& copy) {
+StartGate::StartGate() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2");
+  read_ = fds[0];
+  write_ = fds[1];
+}
+
+void StartGate::WaitInChild() {
+  close(write_);
+  char byte;
+  while (read(read_, &byte, 1) < 0 && errno == EINTR) {
+  }
+  close(read_);
+}
+
+void StartGate::Open() {
+  if (read_ >= 0) close(read_);
+  if (write_ >= 0) close(write_);  // the child's read ends
+  read_ = write_ = -1;
+}
+
+pid_t StartGatedProgram(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
+                        int& outputFd, StartGate& gate) {
+  return StartProgramWith(program, args, dir, outputFd, [&] { gate.WaitInChild(); });
+}
+
+bool StopMidRun(pid_t child, StartGate& gate, const TempDir& dir, const std::string& copy) {
   {
-    // Let on a little at a time, so that a fast run on a loaded machine
-    // cannot finish between a look and the stop.
+    // Held before it can begin, and then let on a little at a time, so
+    // that a fast run on a loaded machine cannot finish between a look
+    // and the stop.
     Freezer frozen(child);
+    gate.Open();
     if (!frozen.Holding() || !frozen.StepUntil([&] { return dir.Exists(copy); })) return false;
     kill(child, SIGSTOP);  // taken once the freezer lets go
   }

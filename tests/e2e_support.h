@@ -77,10 +77,31 @@ std::string Sj(const std::string& utf8);
 // A log that a run takes a while over: `lines` lines of 68 bytes each that
 // no host matches.
 std::string LongLog(int lines = 300000);
-// Stops `child` with SIGSTOP as soon as `dir` holds `copy`, and waits till
-// it has stopped: a signal sent then meets the run in its middle once the
-// child is continued. False when the run ended first, or no copy came.
-bool StopMidRun(pid_t child, const TempDir& dir, const std::string& copy = "ACCESS.TEL");
+// Keeps a child from its exec until StopMidRun holds it: a run of a few
+// milliseconds could otherwise end before a loaded test gets to it. Made
+// before the fork; the child calls WaitInChild, and the gate opens when
+// StopMidRun holds the child, or at its end.
+class StartGate {
+ public:
+  StartGate();
+  ~StartGate() { Open(); }
+  StartGate(const StartGate&) = delete;
+  StartGate& operator=(const StartGate&) = delete;
+  void WaitInChild();
+  void Open();
+
+ private:
+  int read_ = -1;
+  int write_ = -1;
+};
+// StartProgram with the child held at `gate`.
+pid_t StartGatedProgram(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
+                        int& outputFd, StartGate& gate);
+// Stops `child`, started at `gate`, with SIGSTOP as soon as `dir` holds
+// `copy`, and waits till it has stopped: a signal sent then meets the run
+// in its middle once the child is continued. False when the run ended
+// first, or no copy came.
+bool StopMidRun(pid_t child, StartGate& gate, const TempDir& dir, const std::string& copy = "ACCESS.TEL");
 // Waits, looking often, until `dir` holds `name`; false after timeoutMs.
 bool WaitForName(const TempDir& dir, const std::string& name, int timeoutMs = 20000);
 // Waits until signal `number` is pending for the stopped `pid`.

@@ -198,8 +198,10 @@ TEST(RatemarkFaults, AnAbruptSignalRemovesTheCopyAndIsRaisedAgain) {
     TempDir dir;
     dir.Write("HOST.DAT", UnmatchedHostDat());
     dir.Write("ACCESS.LOG", log);
-    const Started run = Start(dir);
-    ASSERT_TRUE(StopMidRun(run.child, dir));
+    StartGate gate;
+    int outputFd = -1;
+    const Started run = {StartGatedProgram(kRatemark, {}, dir.Path(), outputFd, gate), outputFd};
+    ASSERT_TRUE(StopMidRun(run.child, gate, dir));
     kill(run.child, sig);
     kill(run.child, SIGCONT);
     bool hung = false;
@@ -252,11 +254,13 @@ TEST(RatemarkFaults, SignalsIgnoredAtTheStartStayIgnored) {
     dir.Write("HOST.DAT", UnmatchedHostDat());
     dir.Write("ACCESS.LOG", log);
     int outputFd = -1;
+    StartGate gate;
     const pid_t child = [&] {
       int fds[2];
       if (pipe(fds) != 0) return pid_t{-1};
       const pid_t pid = fork();
       if (pid == 0) {
+        gate.WaitInChild();
         dup2(fds[1], STDOUT_FILENO);
         close(fds[0]);
         close(fds[1]);
@@ -270,7 +274,7 @@ TEST(RatemarkFaults, SignalsIgnoredAtTheStartStayIgnored) {
       return pid;
     }();
     ASSERT_GT(child, 0);
-    ASSERT_TRUE(StopMidRun(child, dir));
+    ASSERT_TRUE(StopMidRun(child, gate, dir));
     kill(child, sig);
     kill(child, SIGCONT);
     bool hung = false;

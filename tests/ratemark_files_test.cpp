@@ -223,8 +223,9 @@ TEST(RatemarkFiles, ASignalEndsTheRunAndKeepsTheLog) {
     dir.Write("HOST.DAT", UnmatchedHostDat());
     dir.Write("ACCESS.LOG", log);
     int outputFd = -1;
-    pid_t child = StartProgram(kRatemark, {}, dir.Path(), outputFd);
-    ASSERT_TRUE(StopMidRun(child, dir));
+    StartGate gate;
+    pid_t child = StartGatedProgram(kRatemark, {}, dir.Path(), outputFd, gate);
+    ASSERT_TRUE(StopMidRun(child, gate, dir));
     kill(child, sig);
     kill(child, SIGCONT);
     ProgramResult result = FinishProgram(child, outputFd);

@@ -57,8 +57,9 @@ class RunsMeet : public ::testing::Test {
 // changes nothing; the first goes on to a whole log.
 TEST_F(RunsMeet, ASecondRunIsRefusedWhileTheFirstRuns) {
   int outputFd = -1;
-  const pid_t first = StartProgram(kRatemark, {}, dir.Path(), outputFd);
-  ASSERT_TRUE(StopMidRun(first, dir));
+  StartGate gate;
+  const pid_t first = StartGatedProgram(kRatemark, {}, dir.Path(), outputFd, gate);
+  ASSERT_TRUE(StopMidRun(first, gate, dir));
   const ino_t copy = InodeOf(dir.File("ACCESS.TEL"));
   ExpectRefused(RunProgram(kRatemark, {}, dir.Path()));
   EXPECT_EQ(InodeOf(dir.File("ACCESS.TEL")), copy) << "the first run's copy is its own";
@@ -73,8 +74,9 @@ TEST_F(RunsMeet, ASecondRunIsRefusedWhileTheFirstRuns) {
 // leftover it is.
 TEST_F(RunsMeet, AKilledRunsCopyIsALeftoverForTheNext) {
   int outputFd = -1;
-  const pid_t first = StartProgram(kRatemark, {}, dir.Path(), outputFd);
-  ASSERT_TRUE(StopMidRun(first, dir));
+  StartGate gate;
+  const pid_t first = StartGatedProgram(kRatemark, {}, dir.Path(), outputFd, gate);
+  ASSERT_TRUE(StopMidRun(first, gate, dir));
   kill(first, SIGKILL);
   EXPECT_TRUE(FinishProgram(first, outputFd).killed);
   ASSERT_TRUE(dir.Exists("ACCESS.TEL"));
@@ -88,8 +90,9 @@ TEST_F(RunsMeet, AKilledRunsCopyIsALeftoverForTheNext) {
 // the copy's name meanwhile is left, and so is the log.
 TEST_F(RunsMeet, ACopyReplacedMeanwhileIsNotRenamed) {
   int outputFd = -1;
-  const pid_t run = StartProgram(kRatemark, {}, dir.Path(), outputFd);
-  ASSERT_TRUE(StopMidRun(run, dir));
+  StartGate gate;
+  const pid_t run = StartGatedProgram(kRatemark, {}, dir.Path(), outputFd, gate);
+  ASSERT_TRUE(StopMidRun(run, gate, dir));
   ASSERT_EQ(unlink(dir.File("ACCESS.TEL").c_str()), 0);
   dir.Write("ACCESS.TEL", "someone else's");
   kill(run, SIGCONT);
