@@ -1,6 +1,5 @@
 #include "annotator/show_line.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "console/console.h"

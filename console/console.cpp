@@ -500,27 +500,8 @@ namespace {
   return true;
 }
 
-}  // namespace
-
-void PrintLine(std::string_view sjisText) {
-  if (HeldAsPlainLine(sjisText)) return;
-  // One call, as the text and its line end would be decoded together; a
-  // text of up to a row's width needs no allocation.
-  if (sjisText.size() <= kScreenColumns) {
-    char line[kScreenColumns + 1];
-    std::memcpy(line, sjisText.data(), sjisText.size());
-    line[sjisText.size()] = '\n';
-    Print({line, sjisText.size() + 1});
-    return;
-  }
-  std::string line(sjisText);
-  line += '\n';
-  Print(line);
-}
-
-void Print(std::string_view sjisBytes) {
-  if (!sjisBytes.empty() && sjisBytes.back() == '\n' && HeldAsPlainLine(sjisBytes.substr(0, sjisBytes.size() - 1)))
-    return;
+// Print of bytes that are not held.
+void WriteAtOnce(std::string_view sjisBytes) {
   ConsoleState& console = Console();
   WriteText(console.screen, sjisBytes);
   if (Streams(console)) {
@@ -531,6 +512,30 @@ void Print(std::string_view sjisBytes) {
     return;
   }
   Changed(console);
+}
+
+}  // namespace
+
+void PrintLine(std::string_view sjisText) {
+  if (HeldAsPlainLine(sjisText)) return;
+  // One call, as the text and its line end would be decoded together; a
+  // text of up to a row's width needs no allocation.
+  if (sjisText.size() <= kScreenColumns) {
+    char line[kScreenColumns + 1];
+    std::memcpy(line, sjisText.data(), sjisText.size());
+    line[sjisText.size()] = '\n';
+    WriteAtOnce({line, sjisText.size() + 1});
+    return;
+  }
+  std::string line(sjisText);
+  line += '\n';
+  WriteAtOnce(line);
+}
+
+void Print(std::string_view sjisBytes) {
+  if (!sjisBytes.empty() && sjisBytes.back() == '\n' && HeldAsPlainLine(sjisBytes.substr(0, sjisBytes.size() - 1)))
+    return;
+  WriteAtOnce(sjisBytes);
 }
 
 void OpenScreen() {
