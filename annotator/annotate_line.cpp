@@ -394,9 +394,9 @@ bool AnnotateCommonLine(RatemarkRun& run, const char* __restrict line, size_t le
   const CommonForm form = FormOf(line, length);
   // Every field is checked before anything of the run changes. A priced
   // line's hour is not read, but is ZQT's all the same.
-  const char* durationField = line + DurationColumnOf(form);
-  if (!FieldsAreDigits(line, static_cast<size_t>(durationField - line))) return false;
-  const uint32_t duration = SecondsOfPairs(PairsOfDigits(durationField));
+  const size_t durationColumn = DurationColumnOf(form);
+  if (!FieldsAreDigits(line, durationColumn)) return false;
+  const uint32_t duration = SecondsOfPairs(PairsOfDigits(line + durationColumn));
   const char* hour = line + kHourColumn;
   uint64_t dateBytes;
   std::memcpy(&dateBytes, line + kDateColumn, sizeof dateBytes);
