@@ -13,7 +13,6 @@
 // which CopyLastRestByte decides once no more came.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
