@@ -143,7 +143,7 @@ void SetCallDate(Call& run, uint64_t pairs) {
   run.callYear = YearOf(date);
   run.callMonth = MonthOf(date);
   run.callDay = DayOf(date);
-  run.callHoliday = kNotAsked;
+  run.callHoliday = run.hostRates.Holiday(run.callYear, run.callMonth, run.callDay);
 }
 
 template <class Call>
@@ -152,14 +152,7 @@ void ReadCallDateByField(Call& run) {
   run.callMonth = static_cast<int16_t>(TwoByteNumber(run, 25));
   run.callDay = static_cast<int16_t>(TwoByteNumber(run, 28));
   run.callDate = KeyOfDate(run.callYear, run.callMonth, run.callDay);
-  run.callHoliday = kNotAsked;
-}
-
-// Only a day-band call asks, and a date's answer is kept for its next calls.
-template <class Call>
-bool CallHoliday(Call& run) {
-  if (run.callHoliday == kNotAsked) run.callHoliday = run.hostRates.Holiday(run.callYear, run.callMonth, run.callDay);
-  return run.callHoliday != 0;
+  run.callHoliday = run.hostRates.Holiday(run.callYear, run.callMonth, run.callDay);
 }
 
 // A log's calls come a day at a time: the same eight bytes there give the
@@ -335,7 +328,7 @@ void Annotate(Call& run, const HostMatcher& matcher, const HostRates& rates) {
     return;
   }
   if (run.lineLength > kNormalLength) run.lineLength = kNormalLength;
-  const CallPrice price = rates.SelectPrice(run.hostIndex, CallHour(run), [&] { return CallHoliday(run); });
+  const CallPrice price = rates.SelectPrice(run.hostIndex, CallHour(run), run.callHoliday);
   run.callRate = price.rate;
   run.appendedField = price.kind;
   run.callCharge = WriteField(run.lineBuffer + run.lineLength, price, run.callDuration);
@@ -419,7 +412,7 @@ bool AnnotateCommonLine(RatemarkRun& run, const char* __restrict line, size_t le
   }
   WriteNormalForm(form, line, out);
   const int16_t callHour = static_cast<int16_t>((hour[0] - '0') * 10 + (hour[1] - '0'));
-  const CallPrice& price = run.hostRates.SelectPrice(run.hostIndex, callHour, [&] { return CallHoliday(run); });
+  const CallPrice& price = run.hostRates.SelectPrice(run.hostIndex, callHour, run.callHoliday);
   run.callRate = price.rate;
   run.appendedField = price.kind;
   char* field = out + kNormalLength;

@@ -75,8 +75,9 @@ void BuildBilling(RatemarkRun& run) {
   for (int16_t i = 0; i < kHostCount; ++i) {
     const bool ntt = run.hostRates.IsNtt(i);
     const int16_t closingDay = ntt ? run.hostTable.nttClosingDay : run.hostTable.newCarrierClosingDay;
-    run.billingShifts[i] = {closingDay, static_cast<int8_t>(MonthShift(ntt, closingDay, closingDay)),
-                            static_cast<int8_t>(MonthShift(ntt, closingDay, static_cast<int16_t>(closingDay + 1)))};
+    run.billingShifts[i] = {closingDay,
+                            {static_cast<int8_t>(MonthShift(ntt, closingDay, closingDay)),
+                             static_cast<int8_t>(MonthShift(ntt, closingDay, static_cast<int16_t>(closingDay + 1)))}};
   }
 }
 
@@ -86,7 +87,7 @@ int16_t BillingMonth(const RatemarkRun& run, int16_t hostIndex, int32_t charge, 
   bool billed = charge != 0 || marks.any;
   if (!billed) return month;
   const BillingShift& shift = run.billingShifts[hostIndex];
-  int shifted = month + (day > shift.closingDay ? shift.afterClosing : shift.upToClosing);
+  int shifted = month + shift.monthsAdded[day > shift.closingDay];
   if (shifted > 12) shifted -= 12;
   return static_cast<int16_t>(shifted);
 }

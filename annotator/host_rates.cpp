@@ -43,9 +43,3 @@ void HostRates::Build(const HostTable& table) {
       holidays_[y][month] = HolidaysOfMonth(static_cast<int16_t>(kFirstYear + y), static_cast<int16_t>(month));
 }
 
-bool HostRates::Holiday(int16_t year, int16_t month, int16_t day) const {
-  const unsigned y = static_cast<unsigned>(year - kFirstYear);
-  if (y >= kYears || static_cast<uint16_t>(month) >= kMonths || static_cast<uint16_t>(day) >= kMonthBitDays)
-    return IsHoliday(year, month, day);
-  return (holidays_[y][month] >> day & 1) != 0;
-}

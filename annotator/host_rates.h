@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "annotator/calendar.h"
 #include "annotator/tariff.h"
 #include "hosttable/host_table.h"
 
@@ -40,28 +41,49 @@ class HostRates {
   // SelectTariff(table, hostIndex, hour, year, month, day) of the table
   // built from.
   float Select(int16_t hostIndex, int16_t hour, int16_t year, int16_t month, int16_t day) const {
-    return SelectPrice(hostIndex, hour, [&] { return Holiday(year, month, day); }).rate;
+    return SelectPrice(hostIndex, hour, Holiday(year, month, day)).rate;
   }
-  // The same as a price; `holiday()` gives IsHoliday of the call's date,
-  // asked only for an hour of the day band. A log's calls come a day at a
-  // time, so the caller may keep the answer for the date.
-  template <class HolidayOfCall>
-  const CallPrice& SelectPrice(int16_t hostIndex, int16_t hour, HolidayOfCall holiday) const {
+  // The same as a price, `onHoliday` IsHoliday of the call's date. The
+  // hours of a log's lines follow no order a branch predictor could learn:
+  // the band is found without a branch.
+  const CallPrice& SelectPrice(int16_t hostIndex, int16_t hour, bool onHoliday) const {
     static constexpr CallPrice kNoPrice = {kNoRate, 0, 0, 0, PriceKind::kNone};
     if (hostIndex < 0 || hostIndex > kNoHost) return kNoPrice;
-    size_t band = hour >= 8 && hour <= 18 ? kDayBand : hour >= 19 && hour <= 22 ? kEveningBand : kNightBand;
-    // Holidays are priced like evenings all day long.
-    if (band == kDayBand && holiday()) band = kEveningBand;
-    return hosts_[static_cast<uint16_t>(hostIndex)].price[band];
+    const uint16_t at = static_cast<uint16_t>(hour) < kHours ? static_cast<uint16_t>(hour) : kHours;
+    return hosts_[static_cast<uint16_t>(hostIndex)].price[kBandOfHour.of[onHoliday][at]];
   }
-  // IsHoliday(year, month, day).
-  bool Holiday(int16_t year, int16_t month, int16_t day) const;
+  // IsHoliday(year, month, day). A log's calls come a day at a time, so the
+  // caller may keep the answer for the date.
+  bool Holiday(int16_t year, int16_t month, int16_t day) const {
+    const unsigned y = static_cast<unsigned>(year - kFirstYear);
+    if (y >= kYears || static_cast<uint16_t>(month) >= kMonths || static_cast<uint16_t>(day) >= kMonthBitDays)
+      return IsHoliday(year, month, day);
+    return (holidays_[y][month] >> day & 1) != 0;
+  }
 
   // IsNttCarrier of entry hostIndex, 0 to 99.
   bool IsNtt(int16_t hostIndex) const { return ntt_[hostIndex]; }
 
  private:
-  enum Band { kDayBand, kEveningBand, kNightBand, kBands };
+  enum Band : uint8_t { kDayBand, kEveningBand, kNightBand, kBands };
+
+  // Each hour's band on a working day and on a holiday, when the day band
+  // is priced like evenings; from kHours on, that of any other hour. A row
+  // is found by a shift.
+  static constexpr uint16_t kHours = 24;
+  struct BandTable {
+    uint8_t of[2][32];
+  };
+  static constexpr BandTable MakeBandTable() {
+    BandTable table{};
+    for (int hour = 0; hour < 32; ++hour) {
+      const Band band = hour >= 8 && hour <= 18 ? kDayBand : hour >= 19 && hour <= 22 ? kEveningBand : kNightBand;
+      table.of[0][hour] = band;
+      table.of[1][hour] = band == kDayBand ? kEveningBand : band;
+    }
+    return table;
+  }
+  static const BandTable kBandOfHour;
 
   // A host with no code has no price in any band.
   struct Host {
@@ -76,8 +98,11 @@ class HostRates {
   static constexpr int kFirstYear = 1980;
   static constexpr int kYears = 100;
   static constexpr int kMonths = 13;
-  uint64_t holidays_[kYears][kMonths];
+  static constexpr int kMonthRows = 16;  // a year's row found by a shift
+  uint64_t holidays_[kYears][kMonthRows];
 };
+
+inline constexpr HostRates::BandTable HostRates::kBandOfHour = HostRates::MakeBandTable();
 
 // ComputeCharge of a price with a divisor, over ten: the charge counts
 // tens of yen.

@@ -55,12 +55,13 @@ struct PlanMarks {
 };
 
 // The months added to a call's month for the billing month, by its host's
-// carrier and closing day: `upToClosing` for a call on the closing day or
-// before it, `afterClosing` for one after it.
+// carrier and closing day: `monthsAdded[0]` for a call on the closing day
+// or before it, `monthsAdded[1]` for one after it. The call's day picks one
+// by index: the days of a log's calls follow no order a branch predictor
+// could learn.
 struct BillingShift {
   int16_t closingDay;
-  int8_t upToClosing;
-  int8_t afterClosing;
+  int8_t monthsAdded[2];
 };
 
 struct RatemarkRun {
@@ -93,8 +94,8 @@ struct RatemarkRun {
   // The call on the current line, as AnnotateLine found it.
   int16_t callYear, callMonth, callDay;
   DateKey callDate;  // of them, with UsualDateWidth
-  // IsHoliday of that date, 1 or 0 once asked for, until then kNotAsked.
-  int8_t callHoliday;
+  // IsHoliday of that date.
+  bool callHoliday;
   // The date's eight bytes that gave them, kNoDateBytes when none are
   // kept: eight zero bytes, which no line's date is taken to repeat.
   uint64_t keptDateBytes;
@@ -120,7 +121,6 @@ struct RatemarkRun {
 };
 
 inline constexpr uint64_t kNoDateBytes = 0;
-inline constexpr int8_t kNotAsked = -1;
 
 // A two-digit year: below 80 it is 20yy, otherwise 19yy.
 int16_t FullYear(int32_t twoDigitYear);

@@ -368,7 +368,7 @@ TEST(ComputeCharge, HostRatesIntegerPricesAgree) {
     for (float code : codes) {
       rates.Build(OneHost(carrier, code));
       for (int16_t hour : {0, 12, 20}) {
-        const CallPrice price = rates.SelectPrice(0, hour, [] { return false; });
+        const CallPrice price = rates.SelectPrice(0, hour, false);
         if (price.divisor == 0) continue;
         for (uint32_t d : durations)
           ASSERT_EQ(ChargeOf(price, d), ComputeCharge(price.rate, d)) << Name(carrier) << " code " << code << ", " << d << " s";
