@@ -133,12 +133,23 @@ bool FieldsAreDigits(const char* line, size_t durationColumn) {
 // The date's three pairs of digits as PairValues gives them: a year from
 // 1980 to 2079, a month and a day of at most two digits, which lie where a
 // DateKey has them.
+struct Centuries {
+  uint16_t of[100];
+};
+
+constexpr Centuries MakeCenturies() {
+  Centuries centuries{};
+  for (int32_t year = 0; year < 100; ++year) centuries.of[year] = static_cast<uint16_t>(FullYear(year) - year);
+  return centuries;
+}
+
+// What FullYear adds to each two-digit year.
+constexpr Centuries kCenturies = MakeCenturies();
+
 template <class Call>
 void SetCallDate(Call& run, uint64_t pairs) {
-  const uint32_t twoDigitYear = pairs & 0xFF;
   // The year's two digits become FullYear's four in place.
-  const uint32_t century = static_cast<uint32_t>(FullYear(static_cast<int32_t>(twoDigitYear))) - twoDigitYear;
-  const DateKey date = (pairs + century) | kDateMark;
+  const DateKey date = (pairs + kCenturies.of[pairs & 0xFF]) | kDateMark;
   run.callDate = date;
   run.callYear = YearOf(date);
   run.callMonth = MonthOf(date);

@@ -123,7 +123,9 @@ struct RatemarkRun {
 inline constexpr uint64_t kNoDateBytes = 0;
 
 // A two-digit year: below 80 it is 20yy, otherwise 19yy.
-int16_t FullYear(int32_t twoDigitYear);
+constexpr int16_t FullYear(int32_t twoDigitYear) {
+  return static_cast<int16_t>(twoDigitYear < 80 ? 2000 + twoDigitYear : 1900 + twoDigitYear);
+}
 
 // Whether the date's header has the usual width: a four-digit year, and a
 // month and day of at most two digits, which take two columns each.
