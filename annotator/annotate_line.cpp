@@ -130,9 +130,7 @@ bool FieldsAreDigits(const char* line, size_t durationColumn) {
   return HitBits((date - kDateZeros <= kDateNines) & (duration - kDurationZeros <= kDurationNines)) == 0xFFFF;
 }
 
-// The date's three pairs of digits as PairValues gives them: a year from
-// 1980 to 2079, a month and a day of at most two digits, which lie where a
-// DateKey has them.
+// What FullYear adds to each two-digit year.
 struct Centuries {
   uint16_t of[100];
 };
@@ -143,9 +141,11 @@ constexpr Centuries MakeCenturies() {
   return centuries;
 }
 
-// What FullYear adds to each two-digit year.
 constexpr Centuries kCenturies = MakeCenturies();
 
+// The date's three pairs of digits as PairValues gives them: a year from
+// 1980 to 2079, a month and a day of at most two digits, which lie where a
+// DateKey has them.
 template <class Call>
 void SetCallDate(Call& run, uint64_t pairs) {
   // The year's two digits become FullYear's four in place.
@@ -242,27 +242,34 @@ constexpr char kPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The last four bytes of the field of each charge below 10,000 yen, by its
-// tens: the digits right-aligned, the leading zeros blanks. Charges come in
-// tens of yen, and most are below that.
+// The field of each charge below 10,000 yen, by its tens, and the CR LF
+// after it, in one block: the digits right-aligned, the leading zeros
+// blanks. Charges come in tens of yen, and most are below that.
 constexpr uint32_t kShortTens = 1000;
-struct ShortChargeTexts {
-  char text[kShortTens][4];
+constexpr size_t kShortFieldBlock = 16;
+struct ShortChargeFields {
+  char block[kShortTens][kShortFieldBlock];
 };
 
-constexpr ShortChargeTexts MakeShortChargeTexts() {
-  ShortChargeTexts texts{};
+constexpr ShortChargeFields MakeShortChargeFields() {
+  ShortChargeFields fields{};
   for (uint32_t tens = 0; tens < kShortTens; ++tens) {
+    char* block = fields.block[tens];
+    for (size_t at = 0; at < kShortFieldBlock; ++at) block[at] = ' ';
     uint32_t charge = 10 * tens;
-    for (int at = 3; at >= 0; --at) {
-      texts.text[tens][at] = charge != 0 || at == 3 ? static_cast<char>('0' + charge % 10) : ' ';
+    for (size_t at = kFieldLength - 2;; --at) {
+      block[at] = static_cast<char>('0' + charge % 10);
       charge /= 10;
+      if (charge == 0) break;
     }
+    block[kFieldLength - 1] = kYenSign;
+    block[kFieldLength] = '\r';
+    block[kFieldLength + 1] = '\n';
   }
-  return texts;
+  return fields;
 }
 
-constexpr ShortChargeTexts kShortChargeTexts = MakeShortChargeTexts();
+constexpr ShortChargeFields kShortChargeFields = MakeShortChargeFields();
 
 // The charge right-aligned in eight bytes, then the yen sign. A charge has
 // at most eight digits.
@@ -281,27 +288,24 @@ void WriteChargeField(char* field, int32_t callCharge) {
   if ((charge != 0 || at == kFieldLength - 1) && at > 0) field[--at] = static_cast<char>('0' + charge % 10);
 }
 
-// The field of a charge of `tens` tens of yen.
+// The line end after a field.
+void EndField(char* field) {
+  field[kFieldLength] = '\r';
+  field[kFieldLength + 1] = '\n';
+}
+
+// The field of a charge of `tens` tens of yen, and the line end.
 void WriteTensField(char* field, uint32_t tens) {
   if (tens >= kShortTens) {
     WriteChargeField(field, static_cast<int32_t>(10 * tens));
+    EndField(field);
     return;
   }
-  std::memcpy(field, "    ", 4);
-  std::memcpy(field + 4, kShortChargeTexts.text[tens], 4);
-  field[kFieldLength - 1] = kYenSign;
+  std::memcpy(field, kShortChargeFields.block[tens], kShortFieldBlock);
 }
 
-// The charge field of a call of `duration` seconds at `price`, written at
-// `field`; the call's charge.
-int32_t WriteField(char* field, const CallPrice& price, uint32_t duration) {
-  // Most calls are charged from whole units: tested first, not through the
-  // switch's table.
-  if (price.kind == PriceKind::kUnits) {
-    const uint32_t tens = TensOf(price, duration);
-    WriteTensField(field, tens);
-    return static_cast<int32_t>(10 * tens);
-  }
+// The field of a price of any kind but kUnits; the call's charge.
+int32_t WriteOtherField(char* field, const CallPrice& price, uint32_t duration) {
   const RatemarkTexts& texts = Texts();
   switch (price.kind) {
     case PriceKind::kNone:
@@ -316,12 +320,28 @@ int32_t WriteField(char* field, const CallPrice& price, uint32_t duration) {
     case PriceKind::kPlan3601:
       std::memcpy(field, texts.plan3601Field.data(), kFieldLength);
       return 0;
-    case PriceKind::kUnits:  // written above
+    case PriceKind::kUnits:
     case PriceKind::kComputed:
       break;
   }
   const int32_t charge = ComputeCharge(price.rate, duration);
   WriteChargeField(field, charge);
+  return charge;
+}
+
+// The charge field of a call of `duration` seconds at `price`, written at
+// `field`, and a CR LF after it; kShortFieldBlock bytes there may be
+// written. The call's charge.
+int32_t WriteField(char* field, const CallPrice& price, uint32_t duration) {
+  // Most calls are charged from whole units: tested first, not through the
+  // switch's table.
+  if (price.kind == PriceKind::kUnits) {
+    const uint32_t tens = TensOf(price, duration);
+    WriteTensField(field, tens);
+    return static_cast<int32_t>(10 * tens);
+  }
+  const int32_t charge = WriteOtherField(field, price, duration);
+  EndField(field);
   return charge;
 }
 
@@ -339,6 +359,7 @@ void Annotate(Call& run, const HostMatcher& matcher, const HostRates& rates) {
     return;
   }
   if (run.lineLength > kNormalLength) run.lineLength = kNormalLength;
+  static_assert(kNormalLength + kShortFieldBlock <= sizeof run.lineBuffer);
   const CallPrice price = rates.SelectPrice(run.hostIndex, CallHour(run), run.callHoliday);
   run.callRate = price.rate;
   run.appendedField = price.kind;
@@ -400,7 +421,7 @@ bool AnnotateCommonLine(RatemarkRun& run, const char* __restrict line, size_t le
   // line's hour is not read, but is ZQT's all the same.
   const size_t durationColumn = DurationColumnOf(form);
   if (!FieldsAreDigits(line, durationColumn)) return false;
-  const uint32_t duration = SecondsOfPairs(PairsOfDigits(line + durationColumn));
+  run.callDuration = SecondsOfPairs(PairsOfDigits(line + durationColumn));
   const char* hour = line + kHourColumn;
   uint64_t dateBytes;
   std::memcpy(&dateBytes, line + kDateColumn, sizeof dateBytes);
@@ -413,7 +434,6 @@ bool AnnotateCommonLine(RatemarkRun& run, const char* __restrict line, size_t le
     run.keptDateBytes = dateBytes;
   }
   run.hostIndex = run.hostMatcher.MatchInRoom(line, length, kCommonLineReadable);
-  run.callDuration = duration;
   if (form == CommonForm::kPriced) {
     run.callRate = 0;
     run.appendedField = PriceKind::kNone;
@@ -427,8 +447,7 @@ bool AnnotateCommonLine(RatemarkRun& run, const char* __restrict line, size_t le
   run.callRate = price.rate;
   run.appendedField = price.kind;
   char* field = out + kNormalLength;
+  static_assert(kNormalLength + kShortFieldBlock <= kCommonLineRoom);
   run.callCharge = WriteField(field, price, run.callDuration);
-  field[kFieldLength] = '\r';
-  field[kFieldLength + 1] = '\n';
   return true;
 }
