@@ -442,8 +442,8 @@ bool AnnotateCommonLine(RatemarkRun& run, const char* __restrict line, size_t le
     return true;
   }
   WriteNormalForm(form, line, out);
-  const int16_t callHour = static_cast<int16_t>((hour[0] - '0') * 10 + (hour[1] - '0'));
-  const CallPrice& price = run.hostRates.SelectPrice(run.hostIndex, callHour, run.callHoliday);
+  const uint8_t callHour = static_cast<uint8_t>((hour[0] - '0') * 10 + (hour[1] - '0'));  // 0 to 99
+  const CallPrice& price = run.hostRates.PriceOfMatch(static_cast<uint16_t>(run.hostIndex), callHour, run.callHoliday);
   run.callRate = price.rate;
   run.appendedField = price.kind;
   char* field = out + kNormalLength;

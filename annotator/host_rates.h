@@ -49,8 +49,15 @@ class HostRates {
   const CallPrice& SelectPrice(int16_t hostIndex, int16_t hour, bool onHoliday) const {
     static constexpr CallPrice kNoPrice = {kNoRate, 0, 0, 0, PriceKind::kNone};
     if (hostIndex < 0 || hostIndex > kNoHost) return kNoPrice;
-    const uint16_t at = static_cast<uint16_t>(hour) < kHours ? static_cast<uint16_t>(hour) : kHours;
-    return hosts_[static_cast<uint16_t>(hostIndex)].price[kBandOfHour.of[onHoliday][at]];
+    const uint16_t at = static_cast<uint16_t>(hour) < kHourRow ? static_cast<uint16_t>(hour) : kHourRow - 1;
+    return PriceOfMatch(static_cast<uint16_t>(hostIndex), static_cast<uint8_t>(at), onHoliday);
+  }
+  // The same for a host index HostMatcher gives, an entry's or kNoHost,
+  // and an hour below kHourRow, such as two digits give: neither needs a
+  // test.
+  static constexpr size_t kHourRow = 128;
+  const CallPrice& PriceOfMatch(uint16_t hostIndex, uint8_t hour, bool onHoliday) const {
+    return hosts_[hostIndex].price[kBandOfHour.of[onHoliday][hour & (kHourRow - 1)]];
   }
   // IsHoliday(year, month, day). A log's calls come a day at a time, so the
   // caller may keep the answer for the date.
@@ -68,15 +75,13 @@ class HostRates {
   enum Band : uint8_t { kDayBand, kEveningBand, kNightBand, kBands };
 
   // Each hour's band on a working day and on a holiday, when the day band
-  // is priced like evenings; from kHours on, that of any other hour. A row
-  // is found by a shift.
-  static constexpr uint16_t kHours = 24;
+  // is priced like evenings; from 24 on, that of any other hour.
   struct BandTable {
-    uint8_t of[2][32];
+    uint8_t of[2][kHourRow];
   };
   static constexpr BandTable MakeBandTable() {
     BandTable table{};
-    for (int hour = 0; hour < 32; ++hour) {
+    for (size_t hour = 0; hour < kHourRow; ++hour) {
       const Band band = hour >= 8 && hour <= 18 ? kDayBand : hour >= 19 && hour <= 22 ? kEveningBand : kNightBand;
       table.of[0][hour] = band;
       table.of[1][hour] = band == kDayBand ? kEveningBand : band;

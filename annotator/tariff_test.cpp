@@ -378,12 +378,14 @@ TEST(ComputeCharge, HostRatesIntegerPricesAgree) {
 }
 
 // HostRates gives SelectTariff's rate by band and holiday from its own
-// tables: at every band's edge, at hours no day has, on holidays of both
+// tables: at every hour, at hours no day has, on holidays of both
 // kinds and on dates outside its table of months.
 TEST(HostRates, SelectGivesSelectTariffsRate) {
   const Date dates[] = {kTuesday, kSunday, kSaturday, kMondayHoliday, {1979, 12, 30}, {2080, 1, 6},
                         {1996, 13, 6}, {1996, 0, 1}, {1996, 9, 0}, {1996, 7, 62}, {1996, 7, 63}, {1996, -1, 5}};
-  const int16_t hours[] = {-32768, -1, 0, 7, 8, 12, 18, 19, 22, 23, 24, 99, 32767};
+  // Every hour two digits give and past the end of HostRates' row of hours.
+  std::vector<int16_t> hours = {-32768, -1, 255, 256, 32767};
+  for (int16_t hour = 0; hour <= 130; ++hour) hours.push_back(hour);
   HostRates rates;
   for (Carrier carrier : {Carrier::Ntt, Carrier::NewCarrier}) {
     for (float code : {180.0f, 17.0f, 1800.0f}) {
