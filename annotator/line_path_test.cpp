@@ -156,7 +156,8 @@ void ReferenceAnnotateLine(RatemarkRun& run) {
 }
 
 bool IsToday(const RatemarkRun& run) {
-  return run.callYear == run.todayYear && run.callMonth == run.todayMonth && run.callDay == run.todayDay;
+  return run.callYear == YearOf(run.todayDate) && run.callMonth == MonthOf(run.todayDate) &&
+         run.callDay == DayOf(run.todayDate);
 }
 
 // The header last written, while nothing was printed after it.

@@ -67,8 +67,7 @@ struct BillingShift {
 struct RatemarkRun {
   // Set before the first line is read.
   bool showAllLines;
-  int16_t todayYear, todayMonth, todayDay;
-  DateKey todayDate;  // of them (SetToday)
+  DateKey todayDate;  // SetToday
   HostTable hostTable;
   HostMatcher hostMatcher;
   HostRates hostRates;
@@ -138,9 +137,6 @@ inline DateKey KeyOfDate(int16_t year, int16_t month, int16_t day) {
 }
 
 inline void SetToday(RatemarkRun& run, int16_t year, int16_t month, int16_t day) {
-  run.todayYear = year;
-  run.todayMonth = month;
-  run.todayDay = day;
   run.todayDate = KeyOfDate(year, month, day);
 }
 
